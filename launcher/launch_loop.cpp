@@ -1,0 +1,119 @@
+#include "launcher/launch_loop.h"
+
+#include "launcher/ascii.h"
+#include "launcher/game_arguments.h"
+#include "launcher/game_command_line.h"
+#include "launcher/globals.h"
+#include "launcher/profile_keys.h"
+#include "launcher/run_and_wait.h"
+#include "launcher/trace.h"
+#include "platform.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* MENU_SECTION = "MenuSystem";
+constexpr const char* MENU_COMMAND_LINE = "mymenu";
+
+enum class LoopState { MenuRun, RestartCheck, ModeDispatch, GameRun, OutcomeCheck, LoopEnd };
+
+struct GameMode {
+    const char* name;             // as the menu leaves it in "Ends_in", upper case
+    const char* command_template; // the game program's command line
+    const char* call_to;          // written when the game's outcome is "OK"
+};
+
+// In the order in which the menu's "Ends_in" is compared with them.
+constexpr GameMode GAME_MODES[] = {
+    {"CAMPAIGN", "gameProject.exe %s %s %s %s", "DeBriefing"},
+    {"INSTACTION", "gameProject.exe %s %s %s %s", "INSTACTION"},
+    {"SINGLESCENARIO", "gameProject.exe %s %s %s %s", "SINGLESCENARIO"},
+    {"MULTIPLAYER", "gameProject.exe %s %s %s %s -multi", "MULTIPLAYER"},
+    {"FOR_DEMO", "gameProject.exe %s %s %s %s -Self", "For_Demo"},
+};
+constexpr const GameMode& DEMO_MODE = GAME_MODES[4];
+
+// A reply from the menu-system file, upper-cased in place (a to z only).
+std::string read_reply(const char* key) {
+    std::string reply = read_text_key(MENU_SECTION, key, g_menu_system_file_path);
+    upper_case_in_place(reply);
+    return reply;
+}
+
+void enter_base_directory() {
+    platform::set_current_dir(g_base_directory);
+}
+
+void write_call_to(const char* value) {
+    write_text_key(MENU_SECTION, "Call_to", value, g_menu_system_file_path);
+}
+
+const GameMode* game_mode_named(const std::string& reply) {
+    for (const GameMode& mode : GAME_MODES) {
+        if (reply == mode.name) {
+            return &mode;
+        }
+    }
+    return nullptr;
+}
+
+void run_game(const GameMode& mode) {
+    enter_base_directory();
+    std::string scenario, theatre, nationality, variation;
+    read_game_arguments(scenario, theatre, nationality, variation);
+    run_and_wait(
+        format_game_command_line(mode.command_template, scenario, theatre, nationality, variation));
+}
+
+// After a game run: the next state, with "Call_to" written where the outcome asks for it.
+LoopState check_outcome(const GameMode& mode) {
+    const std::string outcome = read_reply("Ends_in");
+    const bool ok = outcome == "OK";
+    if (&mode == &DEMO_MODE) {
+        enter_base_directory();
+        write_call_to(ok ? mode.call_to : "Exit");
+        return LoopState::MenuRun;
+    }
+    if (!ok) {
+        return LoopState::LoopEnd;
+    }
+    enter_base_directory();
+    write_call_to(mode.call_to);
+    return LoopState::MenuRun;
+}
+
+} // namespace
+
+void run_launch_loop() {
+    LoopState state = LoopState::MenuRun;
+    const GameMode* mode = nullptr;
+    while (state != LoopState::LoopEnd) {
+        switch (state) {
+        case LoopState::MenuRun:
+            enter_base_directory();
+            // A menu program that can't be started leaves only stale keys behind; going on
+            // would restart a missing program forever, so the loop ends.
+            state = run_and_wait(MENU_COMMAND_LINE) ? LoopState::RestartCheck : LoopState::LoopEnd;
+            break;
+        case LoopState::RestartCheck:
+            state = read_reply("Restart") == "YES" ? LoopState::MenuRun : LoopState::ModeDispatch;
+            break;
+        case LoopState::ModeDispatch:
+            mode = game_mode_named(read_reply("Ends_in"));
+            state = mode ? LoopState::GameRun : LoopState::LoopEnd;
+            break;
+        case LoopState::GameRun:
+            run_game(*mode);
+            state = LoopState::OutcomeCheck;
+            break;
+        case LoopState::OutcomeCheck:
+            state = check_outcome(*mode);
+            mode = nullptr;
+            break;
+        case LoopState::LoopEnd:
+            break;
+        }
+    }
+    trace("launch loop ended");
+}

@@ -1,0 +1,13 @@
+#include "launcher/trace.h"
+
+#include "platform.h"
+
+bool tracing() {
+    return platform::trace_enabled();
+}
+
+void trace(const std::string& line) {
+    if (tracing()) {
+        platform::write_trace_line(line);
+    }
+}

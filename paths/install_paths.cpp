@@ -1,0 +1,55 @@
+#include "paths/install_paths.h"
+
+#include "launcher/trace.h"
+#include "paths/path_table.h"
+#include "platform.h"
+
+namespace {
+
+// RegQueryValueExA reads the value into a buffer of this many bytes: 255 characters.
+constexpr std::size_t ROOT_BUFFER_SIZE = 256;
+constexpr const char* ROOT_VALUE_NAME = "Target";
+
+PathTable g_target_table;
+
+std::string current_dir_after_alarm(const char* why) {
+    platform::show_alarm_box(ALARM_TEXT, ALARM_CAPTION);
+    std::string root = platform::get_current_dir();
+    trace("install root \"" + root + "\" from the current directory (" + why + ")");
+    return root;
+}
+
+} // namespace
+
+std::string read_install_root() {
+    platform::InstallKey* key = platform::open_install_key();
+    if (key == nullptr) {
+        return current_dir_after_alarm("install key missing");
+    }
+    std::string root;
+    const bool usable = platform::read_install_string(key, ROOT_VALUE_NAME, ROOT_BUFFER_SIZE, root);
+    platform::close_install_key(key);
+    // A value that is missing, not a string or too long leaves no root to go on with:
+    // it takes the same way as a key that can't be opened.
+    if (!usable) {
+        return current_dir_after_alarm("value \"Target\" missing, not a string or too long");
+    }
+    trace("install root \"" + root + "\" from the registry");
+    return root;
+}
+
+void init_install_paths() {
+    std::string root = read_install_root();
+    if (!root.empty() && root.back() == '\\') {
+        root.pop_back();
+    }
+    for (auto& slot : g_target_table.slots) {
+        slot.reset();
+    }
+    fill_path_table(root, g_target_table);
+}
+
+const char* target_path(int index) {
+    const auto& slot = g_target_table.slots[index];
+    return slot ? slot->c_str() : nullptr;
+}

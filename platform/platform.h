@@ -1,0 +1,161 @@
+// The operations the launcher's core needs from the operating system.
+//
+// Every function here exists on every platform: platform/win32/ provides them on the real
+// ANSI Win32 API, platform/posix/ provides them on Linux, and tests/support/ has a recording
+// stand-in. CMake links exactly one of them. The core includes no system header of its own.
+//
+// Paths passed in are the launcher's own text, in the Windows form that its path table
+// builds (backslashes); each platform maps them onto its file system where they meet it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The calling convention of a window procedure: stdcall on 32-bit Windows, the default
+// elsewhere. Deciding it here keeps <windows.h> out of the core.
+#if defined(_WIN32) && defined(__i386__)
+#define RRZ_WINDOW_CALLBACK __attribute__((stdcall))
+#else
+#define RRZ_WINDOW_CALLBACK
+#endif
+
+namespace platform {
+
+// ---- Registry: the machine-wide install key, read only -------------------------------
+
+// An open install key; each platform defines what it holds.
+struct InstallKey;
+
+// Opens HKEY_LOCAL_MACHINE\Software\Zadorive\Rerazoz for reading (KEY_READ).
+// Returns null when the key can't be opened (missing, unreadable, no store at all).
+InstallKey* open_install_key();
+
+// Reads the string value `name` of an open key into `value`, given a buffer of
+// `buffer_size` bytes as RegQueryValueExA would be. Returns false, leaving `value` empty,
+// when the value is missing, is not a string, has no terminating NUL, or does not fit
+// (with its NUL) in `buffer_size` bytes.
+bool read_install_string(InstallKey* key, const char* name, std::size_t buffer_size,
+                         std::string& value);
+
+// Closes a key that open_install_key returned; null is accepted and ignored.
+void close_install_key(InstallKey* key);
+
+// Shows the one message the launcher has: modal, no owner window, one OK button.
+// Returns once the user has dismissed it (or at once where no display exists).
+void show_alarm_box(const char* text, const char* caption);
+
+// ---- Current directory and files ------------------------------------------------------
+
+// The process's current directory, in the platform's own form, whole.
+std::string get_current_dir();
+
+// Makes `dir` the current directory. Returns false when that failed.
+bool set_current_dir(const std::string& dir);
+
+// True when `path` opens read-only (binary); the handle is closed at once, nothing read.
+bool file_opens_for_reading(const std::string& path);
+
+// ---- Processes ------------------------------------------------------------------------
+
+// Starts the program named by the first word of `command_line` in the current directory,
+// with the launcher's environment and no inherited handles, and waits without time-out
+// for that one process to end. Returns false when it could not be started; otherwise
+// true, with the child's exit status in `exit_status` (the status is only ever traced).
+bool start_process_and_wait(const std::string& command_line, int& exit_status);
+
+// ---- Profile (INI) files ----------------------------------------------------------------
+
+// `size` as in GetPrivateProfileStringA: the value read is cut to `size - 1` bytes.
+// PROFILE_NO_LIMIT asks for the whole value.
+inline constexpr std::size_t PROFILE_NO_LIMIT = static_cast<std::size_t>(-1);
+
+// GetPrivateProfileStringA: the value of `key` in `section` of `file`, or the default
+// when the file, the section or the key is missing.
+std::string read_profile_string(const char* section, const char* key, const char* default_value,
+                                std::size_t size, const std::string& file);
+
+// GetPrivateProfileIntA: the value as a number (modulo 2^32), the default when missing.
+unsigned read_profile_int(const char* section, const char* key, int default_value,
+                          const std::string& file);
+
+// WritePrivateProfileStringA: sets the key, creating key, section and file as needed.
+// Returns false when the write failed; the file is then as it was.
+bool write_profile_string(const char* section, const char* key, const char* value,
+                          const std::string& file);
+
+// ---- Trace ----------------------------------------------------------------------------
+
+// True when the player asked for a trace (environment variable RERAZOZ_TRACE set).
+bool trace_enabled();
+
+// Writes one trace line: standard error on Linux, OutputDebugStringA on Windows.
+void write_trace_line(const std::string& line);
+
+// ---- Window services --------------------------------------------------------------------
+
+using InstanceHandle = void*;
+using IconHandle = void*;
+using CursorHandle = void*;
+using BrushHandle = void*;
+using WindowHandle = void*;
+using WindowProc = std::intptr_t(RRZ_WINDOW_CALLBACK*)(WindowHandle window, unsigned message,
+                                                       std::uintptr_t word_param,
+                                                       std::intptr_t long_param);
+
+// Field for field a WNDCLASSA.
+struct WindowClass {
+    unsigned style;
+    WindowProc window_proc;
+    int class_extra;
+    int window_extra;
+    InstanceHandle instance;
+    IconHandle icon;
+    CursorHandle cursor;
+    BrushHandle background;
+    const char* menu_name;
+    const char* class_name;
+};
+
+// Argument for argument a CreateWindowExA call.
+struct WindowCreation {
+    unsigned long ex_style;
+    const char* class_name;
+    const char* window_name;
+    unsigned long style;
+    int x;
+    int y;
+    int width;
+    int height;
+    WindowHandle parent;
+    void* menu;
+    InstanceHandle instance;
+    void* creation_param;
+};
+
+// LoadIconA(instance, name).
+IconHandle load_icon(InstanceHandle instance, const char* name);
+// LoadCursorA(null, IDC_ARROW).
+CursorHandle load_arrow_cursor();
+// GetStockObject(BLACK_BRUSH).
+BrushHandle get_black_brush();
+// RegisterClassA: the class atom, 0 on failure.
+unsigned short register_window_class(const WindowClass& window_class);
+// GetSystemMetrics(SM_CXSCREEN) and GetSystemMetrics(SM_CYSCREEN).
+int screen_width();
+int screen_height();
+// CreateWindowExA: the window, or null.
+WindowHandle create_window(const WindowCreation& creation);
+// ShowWindow and UpdateWindow; a null window fails and is accepted.
+bool show_window(WindowHandle window, int show_command);
+bool update_window(WindowHandle window);
+// DefWindowProcA.
+std::intptr_t default_window_proc(WindowHandle window, unsigned message, std::uintptr_t word_param,
+                                  std::intptr_t long_param);
+
+} // namespace platform
+
+// The launcher's entry, called once by the platform's start-up code (main, WinMain) with
+// the module instance, the tail of the command line (ignored) and the show command.
+// Its result, always 0, is the process's exit status.
+int launcher_entry(platform::InstanceHandle instance, const char* command_tail, int show_command);

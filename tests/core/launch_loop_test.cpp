@@ -1,0 +1,237 @@
+// The launch loop against scripted children that leave keys in the in-memory profiles.
+#include "platform.h"
+#include "recording_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string ROOT = "E:\\R";
+const std::string BASE = ROOT + "\\";
+const std::string MENU_FILE = ROOT + "\\DATA\\VT_MENUSYSTEM.INI";
+const std::string CAMPAIGN_FILE = ROOT + "\\DATA\\VT_CAMPAIGN.INI";
+
+using Child = std::function<void()>;
+
+void menu_key(const std::string& key, const std::string& value) {
+    recording::child_writes(MENU_FILE, "MenuSystem", key, value);
+}
+
+Child menu_ends_in(const std::string& value) {
+    return [value] {
+        menu_key("Restart", "NO");
+        menu_key("Ends_in", value);
+    };
+}
+
+Child leaves(const std::string& key, const std::string& value) {
+    return [key, value] { menu_key(key, value); };
+}
+
+Child does_nothing() {
+    return [] {};
+}
+
+class LaunchLoop : public testing::Test {
+  protected:
+    void SetUp() override {
+        recording::reset();
+        started.clear();
+        missing_programs.clear();
+        recording::script().registry_value = ROOT;
+        recording::script().readable_files = {ROOT + "\\DATA\\SETTING.HAL"};
+        recording::script().on_start = [this](const std::string& command_line) {
+            started.push_back(command_line);
+            if (missing_programs.count(command_line.substr(0, command_line.find(' ')))) {
+                return false;
+            }
+            // Past the script the menu ends the loop, so no test can run forever.
+            Child child = children.empty() ? menu_ends_in("END") : children.front();
+            if (!children.empty()) {
+                children.pop_front();
+            }
+            child();
+            return true;
+        };
+    }
+
+    std::vector<std::string> run(std::deque<Child> script) {
+        children = std::move(script);
+        EXPECT_EQ(launcher_entry(recording::INSTANCE, "", 10), 0);
+        return started;
+    }
+
+    std::string call_to() { return recording::profiles()[MENU_FILE]["MenuSystem"]["Call_to"]; }
+
+    // The call log from the first start of the menu program on.
+    std::string loop_log() {
+        const std::string log = recording::calls_text();
+        return log.substr(
+            log.find("set_current_dir " + BASE + "\nstart_process_and_wait \"mymenu\""));
+    }
+
+    std::deque<Child> children;
+    std::vector<std::string> started;
+    std::set<std::string> missing_programs;
+};
+
+std::string read_line(const std::string& key, const std::string& value,
+                      const std::string& file = MENU_FILE, const char* section = "MenuSystem") {
+    return "read_profile_string [" + std::string(section) + "] " + key + " default=\"\" size=239 " +
+           file + " -> \"" + value + "\"\n";
+}
+
+TEST_F(LaunchLoop, OneCampaignPassInOrder) {
+    recording::child_writes(CAMPAIGN_FILE, "Campaign", "scn_filename", "m1.scn");
+    recording::child_writes(CAMPAIGN_FILE, "Campaign", "CMP_File", "GItaly.CMP");
+    recording::child_writes(CAMPAIGN_FILE, "Campaign", "Nationality", "1");
+    recording::child_writes(CAMPAIGN_FILE, "Campaign", "Variation", "2");
+    run({menu_ends_in("Campaign"), leaves("Ends_in", "ok")});
+    const std::string chdir = "set_current_dir " + BASE + "\n";
+    EXPECT_EQ(loop_log(),
+              chdir + "start_process_and_wait \"mymenu\" -> started\n" +
+                  read_line("Restart", "NO") + read_line("Ends_in", "Campaign") + chdir +
+                  read_line("scn_filename", "m1.scn", CAMPAIGN_FILE, "Campaign") +
+                  read_line("CMP_File", "GItaly.CMP", CAMPAIGN_FILE, "Campaign") +
+                  "read_profile_int [Campaign] Nationality default=0 " + CAMPAIGN_FILE +
+                  " -> 1\n"
+                  "read_profile_int [Campaign] Variation default=0 " +
+                  CAMPAIGN_FILE +
+                  " -> 2\n"
+                  "start_process_and_wait \"gameProject.exe m1.scn -Italy -us -variationc\" -> "
+                  "started\n" +
+                  read_line("Ends_in", "ok") + chdir +
+                  "write_profile_string [MenuSystem] Call_to=\"DeBriefing\" " + MENU_FILE + "\n" +
+                  chdir + "start_process_and_wait \"mymenu\" -> started\n" +
+                  read_line("Restart", "NO") + read_line("Ends_in", "END"));
+}
+
+TEST_F(LaunchLoop, DemoModeReadsThenEntersTheBaseDirectoryThenWrites) {
+    run({menu_ends_in("for_demo"), leaves("Ends_in", "crashed")});
+    const std::string log = loop_log();
+    EXPECT_NE(log.find(read_line("Ends_in", "crashed") + "set_current_dir " + BASE +
+                       "\nwrite_profile_string [MenuSystem] Call_to=\"Exit\" " + MENU_FILE +
+                       "\nset_current_dir " + BASE + "\nstart_process_and_wait \"mymenu\""),
+              std::string::npos)
+        << log;
+}
+
+struct PassCase {
+    const char* menu_ends_in;
+    const char* game_ends_in; // null: the game writes nothing
+    const char* game_command; // null: no game runs
+    const char* call_to;      // after the loop
+    bool menu_runs_again;
+};
+
+class LoopPass : public LaunchLoop, public testing::WithParamInterface<PassCase> {};
+
+TEST_P(LoopPass, ModeOutcomeAndCallTo) {
+    const PassCase& c = GetParam();
+    std::deque<Child> script = {menu_ends_in(c.menu_ends_in)};
+    script.push_back(c.game_ends_in ? leaves("Ends_in", c.game_ends_in) : does_nothing());
+    const std::vector<std::string> ran = run(script);
+
+    std::vector<std::string> expected = {"mymenu"};
+    if (c.game_command) {
+        expected.push_back(c.game_command);
+    }
+    if (c.menu_runs_again) {
+        expected.push_back("mymenu");
+    }
+    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(call_to(), c.call_to);
+}
+
+constexpr const char* GAME = "gameProject.exe   -german -variationa";
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LoopPass,
+    testing::Values(
+        PassCase{"CAMPAIGN", "OK", GAME, "DeBriefing", true},
+        PassCase{"instaction", "Ok", GAME, "INSTACTION", true},
+        PassCase{"SingleScenario", "oK", GAME, "SINGLESCENARIO", true},
+        PassCase{"MULTIPLAYER", "OK", "gameProject.exe   -german -variationa -multi", "MULTIPLAYER",
+                 true},
+        PassCase{"FOR_DEMO", "ok", "gameProject.exe   -german -variationa -Self", "For_Demo", true},
+        // Outcomes other than OK end the first four modes, writing nothing.
+        PassCase{"CAMPAIGN", "FAILED", GAME, "Start", false},
+        PassCase{"MULTIPLAYER", "OK ", "gameProject.exe   -german -variationa -multi", "Start",
+                 false},
+        // A game that writes nothing leaves the mode name there: not OK.
+        PassCase{"SINGLESCENARIO", nullptr, GAME, "Start", false},
+        PassCase{"FOR_DEMO", nullptr, "gameProject.exe   -german -variationa -Self", "Exit", true},
+        // Replies that are no game mode end the loop at once.
+        PassCase{"OK", nullptr, nullptr, "Start", false},
+        PassCase{"CAMPAIGNS", nullptr, nullptr, "Start", false},
+        PassCase{" CAMPAIGN", nullptr, nullptr, "Start", false},
+        PassCase{"", nullptr, nullptr, "Start", false}));
+
+TEST_F(LaunchLoop, RestartInAnyCaseRunsTheMenuAgainWithoutReadingEndsIn) {
+    run({leaves("Restart", "yes"), leaves("Restart", "Yes"), menu_ends_in("QUIT")});
+    EXPECT_EQ(started, (std::vector<std::string>{"mymenu", "mymenu", "mymenu"}));
+    const std::string log = loop_log();
+    const std::size_t only_read = log.find("] Ends_in");
+    EXPECT_EQ(only_read, log.rfind("] Ends_in"));
+    EXPECT_EQ(log.rfind(read_line("Ends_in", "QUIT")), log.rfind("read_profile_string", only_read));
+    EXPECT_EQ(log.find("write_profile_string"), std::string::npos);
+}
+
+TEST_F(LaunchLoop, RestartWinsOverAGameMode) {
+    run({[] {
+             menu_key("Restart", "YES");
+             menu_key("Ends_in", "CAMPAIGN");
+         },
+         menu_ends_in("QUIT")});
+    EXPECT_EQ(started, (std::vector<std::string>{"mymenu", "mymenu"}));
+}
+
+TEST_F(LaunchLoop, MissingMenuProgramEndsTheLoopEvenWithRestartLeftOn) {
+    menu_key("Restart", "YES");
+    missing_programs = {"mymenu"};
+    run({});
+    EXPECT_EQ(started, (std::vector<std::string>{"mymenu"}));
+    EXPECT_EQ(loop_log().find("read_profile_string"), std::string::npos);
+}
+
+TEST_F(LaunchLoop, MissingGameProgram) {
+    missing_programs = {"gameProject.exe"};
+    run({menu_ends_in("CAMPAIGN")});
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(call_to(), "Start");
+
+    SetUp();
+    missing_programs = {"gameProject.exe"};
+    run({menu_ends_in("FOR_DEMO"), menu_ends_in("QUIT")});
+    EXPECT_EQ(started.size(), 3u);
+    EXPECT_EQ(call_to(), "Exit");
+}
+
+TEST_F(LaunchLoop, CallToKeepsTheLastValueWhenTheLoopEnds) {
+    run({menu_ends_in("INSTACTION"), leaves("Ends_in", "OK"), menu_ends_in("CAMPAIGN"),
+         leaves("Ends_in", "LOST")});
+    EXPECT_EQ(started.size(), 4u);
+    EXPECT_EQ(call_to(), "INSTACTION");
+}
+
+TEST_F(LaunchLoop, GameArgumentsAreReadAfreshForEveryGame) {
+    recording::child_writes(CAMPAIGN_FILE, "Campaign", "CMP_File", "USDesert.CMP");
+    run({menu_ends_in("CAMPAIGN"), leaves("Ends_in", "OK"),
+         [] {
+             menu_ends_in("CAMPAIGN")();
+             recording::child_writes(CAMPAIGN_FILE, "Campaign", "CMP_File", "nothing.cmp");
+             recording::child_writes(CAMPAIGN_FILE, "Campaign", "scn_filename", "two words");
+         },
+         leaves("Ends_in", "OK")});
+    ASSERT_GE(started.size(), 4u);
+    EXPECT_EQ(started[1], "gameProject.exe  -Desert -german -variationa");
+    EXPECT_EQ(started[3], "gameProject.exe \"two words\"  -german -variationa");
+}
+
+} // namespace
