@@ -1,0 +1,43 @@
+// Window services and the alarm box in a build without the Xlib headers: classes
+// register, no window appears, and the alarm falls back to standard error.
+#include "platform.h"
+#include "x11_alarm_box.h"
+
+bool show_x11_alarm_box(const char*, const char*) {
+    return false;
+}
+
+namespace platform {
+
+IconHandle load_icon(InstanceHandle, const char*) {
+    return nullptr;
+}
+CursorHandle load_arrow_cursor() {
+    return nullptr;
+}
+BrushHandle get_black_brush() {
+    return nullptr;
+}
+unsigned short register_window_class(const WindowClass&) {
+    return 0xC000;
+}
+int screen_width() {
+    return 0;
+}
+int screen_height() {
+    return 0;
+}
+WindowHandle create_window(const WindowCreation&) {
+    return nullptr;
+}
+bool show_window(WindowHandle, int) {
+    return false;
+}
+bool update_window(WindowHandle) {
+    return false;
+}
+std::intptr_t default_window_proc(WindowHandle, unsigned, std::uintptr_t, std::intptr_t) {
+    return 0;
+}
+
+} // namespace platform

@@ -1,0 +1,156 @@
+// Starting a child program on Linux as CreateProcessA and WaitForSingleObject do it.
+#include "command_line.h"
+#include "directory_entries.h"
+#include "path_mapping.h"
+#include "platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 34)
+#error "posix_spawn_file_actions_addclosefrom_np (glibc 2.34 or later) is needed"
+#endif
+
+namespace {
+
+bool is_executable_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+// The executable in `dir` named `name` without regard to ASCII case; the exact name first.
+std::optional<std::string> find_in_directory(const std::string& dir, const std::string& name) {
+    const std::string prefix = dir.ends_with('/') ? dir : dir + '/';
+    if (is_executable_file(prefix + name)) {
+        return prefix + name;
+    }
+    for (const std::string& entry : entries_ignoring_case(dir, name)) {
+        if (is_executable_file(prefix + entry)) {
+            return prefix + entry;
+        }
+    }
+    return std::nullopt;
+}
+
+// The directories of PATH in order, an empty element meaning the current directory; the
+// system's default search path when PATH is not set, as execvp takes it.
+std::vector<std::string> path_directories() {
+    std::string path;
+    if (const char* value = std::getenv("PATH")) {
+        path = value;
+    } else {
+        path.resize(::confstr(_CS_PATH, nullptr, 0));
+        ::confstr(_CS_PATH, path.data(), path.size());
+        path.resize(path.find('\0'));
+    }
+    std::vector<std::string> dirs;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find(':', start);
+        const std::string dir = path.substr(start, end - start);
+        dirs.push_back(dir.empty() ? "." : dir);
+        if (end == std::string::npos) {
+            return dirs;
+        }
+        start = end + 1;
+    }
+}
+
+// The program file for the first word of a command line. A name holding a slash or a
+// backslash is a path from the current directory; any other is sought in the current
+// directory first and then along PATH, as Windows looks in the application's directory
+// before the search path.
+std::optional<std::string> find_program(const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    if (name.find_first_of("/\\") != std::string::npos) {
+        std::string path = native_path(name);
+        return is_executable_file(path) ? std::optional<std::string>(path) : std::nullopt;
+    }
+    if (auto found = find_in_directory(".", name)) {
+        return found;
+    }
+    for (const std::string& dir : path_directories()) {
+        if (auto found = find_in_directory(dir, name)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+class SpawnActions {
+  public:
+    SpawnActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    ~SpawnActions() {
+        if (ok_) {
+            ::posix_spawn_file_actions_destroy(&actions_);
+        }
+    }
+    // Closes every descriptor but the standard three in the child, as Windows passes no
+    // handle to a child created with handle inheritance off.
+    bool close_all_but_standard() {
+        return ok_ && ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+    }
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+  private:
+    posix_spawn_file_actions_t actions_{};
+    bool ok_{false};
+};
+
+// The child's exit code, or 128 + the signal that ended it, as a shell reports it.
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+namespace platform {
+
+// When the wait itself fails (a SIGCHLD set to be ignored reaps the child first), the
+// child has still run and ended: true, with the status -1.
+bool start_process_and_wait(const std::string& command_line, int& exit_status) {
+    std::vector<std::string> words = split_command_line(command_line);
+    if (words.empty()) {
+        return false;
+    }
+    const std::optional<std::string> program = find_program(words.front());
+    SpawnActions actions;
+    if (!program || !actions.close_all_but_standard()) {
+        return false;
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program->c_str(), actions.get(), nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    exit_status = wait_for(pid);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,92 @@
+// The profile (INI) engine of the Linux platform: reads and writes profile files in the Windows
+// initialization-file format exactly as GetPrivateProfileStringA, GetPrivateProfileIntA and
+// WritePrivateProfileStringA do, on native paths. Text passed in and out is ANSI (Windows-1252);
+// files may be ANSI, UTF-8 with a byte-order mark or UTF-16 (either byte order, with its mark).
+//
+// Reads and writes come in two layers: pure functions over a file's bytes held in memory (for
+// tests and fuzzers), and the same operations on files, which read the file once per call and
+// cache nothing, so that each call sees what another program wrote just before.
+//
+// Unlike Windows, which rewrites the whole file, a write changes one place of the file and keeps
+// every other byte as it was. A null section, key or value is never accepted: a read then gives
+// the default, a write is refused.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace profile_engine {
+
+// `size` as in GetPrivateProfileStringA: a value read is cut to `size - 1` bytes (and a quoted
+// one may lose one more, as on Windows). NO_LIMIT asks for the whole value.
+inline constexpr std::size_t NO_LIMIT = static_cast<std::size_t>(-1);
+
+// ---- In memory ---------------------------------------------------------------------------
+
+// The value of `key` in `section` of a file with these bytes, or the default (trailing spaces
+// removed) when the section or the key is missing, the key has no '=', or `section` or `key`
+// is null. Empty bytes stand for an empty file as well as a missing file in an existing
+// directory: Windows treats the two alike.
+std::string read_string(std::string_view content, const char* section, const char* key,
+                        const char* default_value, std::size_t size);
+
+// The value read as a number, as GetPrivateProfileIntA does: the default when the value reads
+// as empty, otherwise an optional sign, a "0x", "0o" or "0b" prefix and the digits up to the
+// first other character (0 when there are none), modulo 2^32.
+unsigned read_int(std::string_view content, const char* section, const char* key,
+                  int default_value);
+
+// What a read gives when the file can't be opened at all (a directory, a FIFO, no permission,
+// a missing directory): the default, trailing spaces removed, cut to `size - 1` bytes.
+std::string unopened_default(const char* default_value, std::size_t size);
+
+// A change of a file's bytes: `removed` bytes at `offset` give way to `inserted`.
+struct Splice {
+    std::size_t offset = 0;
+    std::size_t removed = 0;
+    std::string inserted;
+};
+
+enum class WriteOutcome {
+    unchanged, // the key already holds the value; nothing is to be written
+    changed,   // `splice` turns the old bytes into the new ones
+    refused,   // the write can't be expressed in the file (see plan_write); nothing changes
+};
+
+// Plans the write of `value` to `key` in `section` of a file with these bytes (empty for a new
+// file), as WritePrivateProfileStringA does: the value of the first matching key is replaced
+// where it stands; a missing key goes after the last line of the first section of that name; a
+// missing section goes at the end of the file; a new file gets "[section]\r\nkey=value\r\n".
+// Names are trimmed and the value loses its leading white space, as on Windows. New text takes
+// the file's encoding and line breaks.
+//
+// Refused: a null argument; a line break in any of the three; a key holding '='; a key that
+// begins with '[' on a line that holds a ']' (the line would read as a section header). Windows
+// writes these as they come and so damages the file; here the file stays as it was.
+WriteOutcome plan_write(std::string_view content, const char* section, const char* key,
+                        const char* value, Splice& splice);
+
+// The bytes after a splice.
+std::string apply_splice(std::string_view content, const Splice& splice);
+
+// ---- Files -------------------------------------------------------------------------------
+
+// read_string on the file at `file` (a native path). A missing file reads as an empty one; a
+// file that can't be opened, or is no regular file, gives unopened_default.
+std::string get_string(const std::string& file, const char* section, const char* key,
+                       const char* default_value, std::size_t size);
+
+// read_int on the file at `file`; the default when the file can't be read.
+unsigned get_int(const std::string& file, const char* section, const char* key,
+                 int default_value);
+
+// Writes the key into the file at `file`, creating the file (not its directory) when missing.
+// The new version is written to a temporary file in the same directory, flushed to disk and
+// renamed over the old one, with the old one's permissions; a symbolic link is followed and its
+// target replaced. Returns false, with the file as it was, when the write was refused, when the
+// file is no regular file, can't be read or written, or when anything on the way fails.
+bool set_string(const std::string& file, const char* section, const char* key,
+                const char* value);
+
+} // namespace profile_engine

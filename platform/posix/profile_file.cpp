@@ -1,0 +1,260 @@
+// The file half of the profile engine: one read of the whole file per call, and writes that
+// replace the file atomically.
+#include "profile_engine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace profile_engine {
+namespace {
+
+// Owns a file descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+    // Closes now and tells whether that worked: a write error can surface only here.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Removes a temporary file unless the rename over the old file went through.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!kept_) {
+            ::unlink(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+std::string parent_of(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+enum class Opened {
+    read,      // a regular file, read whole
+    missing,   // no such file in an existing directory: an empty profile, as on Windows
+    unopenable // anything else: no directory, no permission, not a regular file
+};
+
+// Reads the whole file at `path`. Opens without blocking (a FIFO must not hang the caller) and
+// takes only regular files.
+Opened read_whole(const std::string& path, std::string& content, struct stat& info) {
+    content.clear();
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) {
+        const bool missing = errno == ENOENT && is_directory(parent_of(path));
+        return missing ? Opened::missing : Opened::unopenable;
+    }
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return Opened::unopenable;
+    }
+    // One byte more than the size, so that the end shows in the first pass; the file may
+    // still grow while it is read.
+    content.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == content.size()) {
+            content.resize(content.size() * 2);
+        }
+        const ssize_t got = ::read(fd.get(), content.data() + used, content.size() - used);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            content.clear();
+            return Opened::unopenable;
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    content.resize(used);
+    return Opened::read;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+// Creates a new, empty file beside `target` under a name no one else uses. The mode 0666 lets
+// the umask (and any default ACL) decide, as for any new file.
+int create_temporary(const std::string& target, std::string& path) {
+    const std::string stem = parent_of(target) + "/." +
+                             target.substr(target.find_last_of('/') + 1) + ".rrz-";
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
+                         (static_cast<unsigned long>(::getpid()) << 16);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+        path = stem + std::to_string(seed >> 20);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Gives the new version the old one's owner, where allowed, and its mode (after the owner, as
+// a change of owner may clear set-user-ID bits).
+bool take_over_attributes(int fd, const struct stat& old) {
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        // Only a privileged writer may hand the file to another owner; otherwise the new
+        // version belongs to the writer, which is as far as a replacement can go.
+        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Writes the spliced content to a temporary file and renames it over `target`. On any
+// failure the temporary file goes and `target` is untouched.
+bool replace_file(const std::string& target, std::string_view content, const Splice& splice,
+                  const struct stat* old) {
+    std::string path;
+    Descriptor fd(create_temporary(target, path));
+    if (!fd.valid()) {
+        return false;
+    }
+    TemporaryFile temporary(path);
+    if (old && !take_over_attributes(fd.get(), *old)) {
+        return false;
+    }
+    const bool written = write_all(fd.get(), content.substr(0, splice.offset)) &&
+                         write_all(fd.get(), splice.inserted) &&
+                         write_all(fd.get(), content.substr(splice.offset + splice.removed));
+    if (!written || ::fsync(fd.get()) != 0 || !fd.close()) {
+        return false;
+    }
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    temporary.keep();
+    return true;
+}
+
+// The file a write replaces: the path itself, or the final target of a symbolic link (a
+// dangling link fails).
+bool write_target(const std::string& file, std::string& target) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+        target = file;
+        return errno == ENOENT;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+        target = file;
+        return true;
+    }
+    char* resolved = ::realpath(file.c_str(), nullptr);
+    if (!resolved) {
+        return false;
+    }
+    target = resolved;
+    std::free(resolved);
+    return true;
+}
+
+} // namespace
+
+std::string get_string(const std::string& file, const char* section, const char* key,
+                       const char* default_value, std::size_t size) {
+    std::string content;
+    struct stat info {};
+    if (read_whole(file, content, info) == Opened::unopenable) {
+        return unopened_default(default_value, size);
+    }
+    return read_string(content, section, key, default_value, size);
+}
+
+unsigned get_int(const std::string& file, const char* section, const char* key,
+                 int default_value) {
+    std::string content;
+    struct stat info {};
+    if (read_whole(file, content, info) == Opened::unopenable) {
+        return static_cast<unsigned>(default_value);
+    }
+    return read_int(content, section, key, default_value);
+}
+
+bool set_string(const std::string& file, const char* section, const char* key,
+                const char* value) {
+    std::string target;
+    if (!write_target(file, target)) {
+        return false;
+    }
+    std::string content;
+    struct stat info {};
+    const Opened opened = read_whole(target, content, info);
+    if (opened == Opened::unopenable) {
+        return false;
+    }
+    const bool exists = opened == Opened::read;
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return false; // a read-only profile stays read-only, as on Windows
+    }
+    Splice splice;
+    switch (plan_write(content, section, key, value, splice)) {
+    case WriteOutcome::refused:
+        return false;
+    case WriteOutcome::unchanged:
+        return true;
+    case WriteOutcome::changed:
+        break;
+    }
+    return replace_file(target, content, splice, exists ? &info : nullptr);
+}
+
+} // namespace profile_engine

@@ -1,0 +1,295 @@
+// The alarm box on X11: its own connection, window and modal loop, all gone on return.
+#include "x11_alarm_box.h"
+
+#include "x11_library.h"
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int MARGIN = 16;
+constexpr int MIN_BOX_WIDTH = 240;
+constexpr int TEXT_BUTTON_GAP = 16;
+// What lies beyond these could not be on the screen anyway.
+constexpr std::size_t MAX_LINE_BYTES = 1024;
+constexpr std::size_t MAX_LINES = 256;
+constexpr const char* FONT_NAME = "fixed";
+constexpr const char* BUTTON_LABEL = "OK";
+
+struct Layout {
+    int x;
+    int y;
+    int width;
+    int height;
+    int line_height;
+    int ascent;
+    XRectangle button;
+};
+
+struct Colours {
+    unsigned long face;
+    unsigned long ink;
+};
+
+// Everything the box owns, released in reverse order of creation.
+struct Box {
+    explicit Box(const x11::Connection& c) : connection(c) {}
+    Box(const Box&) = delete;
+    Box& operator=(const Box&) = delete;
+    ~Box() {
+        if (gc != nullptr) {
+            connection.xlib().free_gc(connection.display(), gc);
+        }
+        if (window != 0) {
+            connection.xlib().destroy_window(connection.display(), window);
+        }
+        if (font != nullptr) {
+            connection.xlib().free_font(connection.display(), font);
+        }
+    }
+
+    const x11::Connection& connection;
+    XFontStruct* font = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    std::vector<std::string> lines;
+    Layout layout{};
+    Colours colours{};
+    Atom delete_window = 0;
+    bool pressed_on_button = false;
+    bool focused = false;
+};
+
+std::vector<std::string> split_lines(const char* text) {
+    std::vector<std::string> lines(1);
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '\n') {
+            if (lines.size() == MAX_LINES) {
+                break;
+            }
+            lines.emplace_back();
+        } else if (*p != '\r' && lines.back().size() < MAX_LINE_BYTES) {
+            lines.back() += *p;
+        }
+    }
+    return lines;
+}
+
+int text_width(const Box& box, const std::string& text) {
+    if (box.font == nullptr) {
+        return static_cast<int>(text.size()) * 6; // the server's default font, "fixed"
+    }
+    return box.connection.xlib().text_width(box.font, text.data(), static_cast<int>(text.size()));
+}
+
+Layout lay_out(const Box& box) {
+    Display* display = box.connection.display();
+    const int screen = DefaultScreen(display);
+    Layout layout{};
+    layout.ascent = box.font ? box.font->ascent : 10;
+    layout.line_height = layout.ascent + (box.font ? box.font->descent : 3) + 2;
+    int widest = 0;
+    for (const std::string& line : box.lines) {
+        widest = std::max(widest, text_width(box, line));
+    }
+    const int lines = static_cast<int>(box.lines.size());
+    layout.width =
+        std::min(std::max(MIN_BOX_WIDTH, widest + 2 * MARGIN), DisplayWidth(display, screen));
+    layout.height = std::min(MARGIN + lines * layout.line_height + TEXT_BUTTON_GAP +
+                                 ALARM_BUTTON_HEIGHT + ALARM_BUTTON_BOTTOM_GAP,
+                             DisplayHeight(display, screen));
+    layout.x = (DisplayWidth(display, screen) - layout.width) / 2;
+    layout.y = (DisplayHeight(display, screen) - layout.height) / 2;
+    layout.button = {
+        static_cast<short>((layout.width - ALARM_BUTTON_WIDTH) / 2),
+        static_cast<short>(layout.height - ALARM_BUTTON_BOTTOM_GAP - ALARM_BUTTON_HEIGHT),
+        ALARM_BUTTON_WIDTH, ALARM_BUTTON_HEIGHT};
+    return layout;
+}
+
+unsigned long colour(const x11::Connection& c, unsigned short grey, unsigned long fallback) {
+    XColor wanted{};
+    wanted.red = wanted.green = wanted.blue = grey;
+    const int screen = DefaultScreen(c.display());
+    return c.xlib().alloc_color(c.display(), DefaultColormap(c.display(), screen), &wanted)
+               ? wanted.pixel
+               : fallback;
+}
+
+void set_properties(const Box& box, const char* caption) {
+    const auto& x = box.connection.xlib();
+    Display* display = box.connection.display();
+    std::string title = caption;
+    x.store_name(display, box.window, title.c_str());
+    std::string instance_name = "rerazoz";
+    std::string class_name = "Rerazoz";
+    XClassHint class_hint{instance_name.data(), class_name.data()};
+    x.set_class_hint(display, box.window, &class_hint);
+
+    XSizeHints size{};
+    size.flags = USPosition | PPosition | PSize | PMinSize | PMaxSize;
+    size.x = box.layout.x;
+    size.y = box.layout.y;
+    size.width = size.min_width = size.max_width = box.layout.width;
+    size.height = size.min_height = size.max_height = box.layout.height;
+    x.set_wm_normal_hints(display, box.window, &size);
+
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    x.set_wm_hints(display, box.window, &hints);
+
+    Atom delete_window = box.delete_window;
+    x.set_wm_protocols(display, box.window, &delete_window, 1);
+    const Atom dialog = x.intern_atom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    x.change_property(display, box.window, x.intern_atom(display, "_NET_WM_WINDOW_TYPE", False),
+                      XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog),
+                      1);
+    const long pid = ::getpid();
+    x.change_property(display, box.window, x.intern_atom(display, "_NET_WM_PID", False),
+                      XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+bool create_box(Box& box, const char* text, const char* caption) {
+    const auto& x = box.connection.xlib();
+    Display* display = box.connection.display();
+    const int screen = DefaultScreen(display);
+    box.font = x.load_query_font(display, FONT_NAME);
+    box.lines = split_lines(text);
+    box.layout = lay_out(box);
+    box.colours = {colour(box.connection, 0xD400, WhitePixel(display, screen)),
+                   BlackPixel(display, screen)};
+    box.delete_window = x.intern_atom(display, "WM_DELETE_WINDOW", False);
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = box.colours.face;
+    attributes.event_mask =
+        ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    box.window = x.create_window(
+        display, RootWindow(display, screen), box.layout.x, box.layout.y,
+        static_cast<unsigned>(box.layout.width), static_cast<unsigned>(box.layout.height), 0,
+        CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    box.gc = x.create_gc(display, box.window, 0, nullptr);
+    if (box.font != nullptr) {
+        x.set_font(display, box.gc, box.font->fid);
+    }
+    set_properties(box, caption);
+    x.map_window(display, box.window);
+    x.flush(display);
+    return !box.connection.lost();
+}
+
+void draw(const Box& box) {
+    const auto& x = box.connection.xlib();
+    Display* display = box.connection.display();
+    const Layout& layout = box.layout;
+    x.set_foreground(display, box.gc, box.colours.ink);
+    int baseline = MARGIN + layout.ascent;
+    for (const std::string& line : box.lines) {
+        x.draw_string(display, box.window, box.gc, MARGIN, baseline, line.data(),
+                      static_cast<int>(line.size()));
+        baseline += layout.line_height;
+    }
+    // The default button's frame is two pixels wide, as on Windows.
+    const XRectangle& b = layout.button;
+    x.draw_rectangle(display, box.window, box.gc, b.x, b.y, b.width - 1u, b.height - 1u);
+    x.draw_rectangle(display, box.window, box.gc, b.x + 1, b.y + 1, b.width - 3u, b.height - 3u);
+    const std::string label = BUTTON_LABEL;
+    x.draw_string(display, box.window, box.gc, b.x + (b.width - text_width(box, label)) / 2,
+                  b.y + (b.height + layout.ascent) / 2 - 1, label.data(),
+                  static_cast<int>(label.size()));
+}
+
+bool on_button(const Box& box, int x, int y) {
+    const XRectangle& b = box.layout.button;
+    return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
+}
+
+// Handles one event; true when it dismisses the box.
+bool dismissed_by(Box& box, XEvent& event) {
+    switch (event.type) {
+    case Expose:
+        if (!box.focused) {
+            // A box that no window manager focuses would never see Return or Escape.
+            box.connection.xlib().set_input_focus(box.connection.display(), box.window,
+                                                  RevertToParent, CurrentTime);
+            box.focused = true;
+        }
+        if (event.xexpose.count == 0) {
+            draw(box);
+        }
+        return false;
+    case KeyPress: {
+        const KeySym key = box.connection.xlib().lookup_keysym(&event.xkey, 0);
+        return key == XK_Return || key == XK_KP_Enter ||  key == XK_space;
+    }
+    case ButtonPress:
+        box.pressed_on_button =
+            event.xbutton.button == Button1 && on_button(box, event.xbutton.x, event.xbutton.y);
+        return false;
+    case ButtonRelease:
+        if (event.xbutton.button != Button1) {
+            return false;
+        }
+        // As with a Windows button: pressed and released on it.
+        return (std::exchange(box.pressed_on_button, false) || true) &&
+               on_button(box, event.xbutton.x, event.xbutton.y);
+    case ClientMessage:
+        return event.xclient.format == 32 &&
+               static_cast<Atom>(event.xclient.data.l[0]) == box.delete_window;
+    default:
+        return false;
+    }
+}
+
+// The box's own modal loop. It reads only what is queued and otherwise sleeps in poll, so
+// a lost connection ends it instead of blocking inside Xlib.
+void wait_for_dismissal(Box& box) {
+    const auto& x = box.connection.xlib();
+    Display* display = box.connection.display();
+    while (!box.connection.lost()) {
+        while (x.pending(display) > 0 && !box.connection.lost()) {
+            XEvent event;
+            x.next_event(display, &event);
+            if (dismissed_by(box, event)) {
+                return;
+            }
+        }
+        if (box.connection.lost()) {
+            return;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        if (::poll(&connection, 1, -1) < 0 && errno != EINTR) {
+            return;
+        }
+        if ((connection.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            x.pending(display); // lets Xlib notice the loss
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool show_x11_alarm_box(const char* text, const char* caption) {
+    const std::unique_ptr<x11::Connection> connection = x11::open_connection();
+    if (!connection) {
+        return false;
+    }
+    Box box(*connection);
+    if (create_box(box, text ? text : "", caption ? caption : "Error")) {
+        wait_for_dismissal(box);
+    }
+    return true;
+}

@@ -1,0 +1,145 @@
+// Starting a child program from a command line and waiting for it.
+#include "platform.h"
+#include "scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/time.h>
+#include <vector>
+
+namespace {
+
+std::string script(const std::string& body) {
+    return "#!/bin/sh\n" + body + "\n";
+}
+
+class Process : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "base");
+        std::filesystem::create_directories(dir / "bin");
+        std::filesystem::current_path(dir / "base");
+    }
+    // Runs `command_line`; the exit status, or -1000 when the start failed.
+    static int run(const std::string& command_line) {
+        int status = -1000;
+        return platform::start_process_and_wait(command_line, status) ? status : -1000;
+    }
+    CurrentDirGuard restore;
+    ScratchDir dir;
+    EnvGuard path{"PATH", dir / "bin" + ":/usr/bin:/bin"};
+};
+
+TEST_F(Process, ExitStatusOfTheChild) {
+    write_file(dir / "base/prog", script("exit $1"), 0755);
+    write_file(dir / "base/killed", script("kill -TERM $$"), 0755);
+    EXPECT_EQ(run("prog 0"), 0);
+    EXPECT_EQ(run("prog 7"), 7);
+    EXPECT_EQ(run("prog 255"), 255);
+    EXPECT_EQ(run("killed"), 128 + SIGTERM);
+}
+
+TEST_F(Process, ProgramSearch) {
+    write_file(dir / "base/both", script("exit 1"), 0755);
+    write_file(dir / "bin/both", script("exit 2"), 0755);
+    write_file(dir / "base/MyMenu", script("exit 3"), 0755);
+    write_file(dir / "bin/GameProject.EXE", script("exit 4"), 0755);
+    write_file(dir / "base/plain", script("exit 5"), 0644);
+    write_file(dir / "bin/plain", script("exit 6"), 0755);
+    std::filesystem::create_directories(dir / "base/subdir");
+    write_file(dir / "bin/subdir", script("exit 7"), 0755);
+    write_file(dir / "base/Sub/Tool", script("exit 8"), 0755);
+    write_file(dir / "base/Sub/text", script("exit 9"), 0644);
+    write_file(dir / "bin/text", script("exit 10"), 0755);
+    write_file(dir / "base/noshebang", "exit 11\n", 0755);
+    struct SearchCase {
+        const char* command_line;
+        int status; // -1000: not started
+    };
+    const std::vector<SearchCase> cases = {
+        {"both", 1},                // the current directory comes first
+        {"mymenu", 3},              // case ignored in the current directory
+        {"gameproject.exe a b", 4}, // and along PATH
+        {"plain", 6},               // not executable: skipped
+        {"subdir", 7},              // a directory is no program
+        {"sub\\TOOL", 8},           // a path, mapped
+        {"./sub/tool", 8},
+        {"sub\\text", -1000}, // a path is not searched for along PATH
+        {"noprogram", -1000},
+        {"noshebang", -1000}, // can't be executed
+        {"", -1000},
+        {" both", -1000}, // an empty program name
+        {"\"\" both", -1000},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.command_line);
+        EXPECT_EQ(run(c.command_line), c.status);
+    }
+}
+
+TEST_F(Process, FailedStartLeavesStatusAlone) {
+    int status = 42;
+    EXPECT_FALSE(platform::start_process_and_wait("noprogram", status));
+    EXPECT_EQ(status, 42);
+}
+
+TEST_F(Process, ChildGetsSplitArgvEnvironmentAndCurrentDir) {
+    std::filesystem::copy_file(RRZ_PRINT_ARGS, dir / "bin/Show_Args");
+    EnvGuard out("RRZ_ARGS_OUT", dir / "args.txt");
+    EnvGuard marker("RRZ_ARGS_MARKER", "from the launcher");
+    ASSERT_EQ(run("show_args \"scenario file.scn\" -theatre a\\\\\"b c\""), 0);
+    EXPECT_EQ(read_file(dir / "args.txt"), "cwd=" + dir / "base" +
+                                               "\nmarker=from the launcher\n"
+                                               "show_args\nscenario file.scn\n-theatre\na\\b c\n");
+}
+
+TEST_F(Process, OnlyStandardDescriptorsAreInherited) {
+    const int leaked = ::open(dir.path().c_str(), O_RDONLY); // no O_CLOEXEC on purpose
+    ASSERT_GE(leaked, 0);
+    ASSERT_EQ(::dup2(leaked, 100), 100);
+    write_file(dir / "base/fds",
+               script("for fd in 0 1 2; do [ -e /proc/$$/fd/$fd ] || exit 1; done\n"
+                      "[ -e /proc/$$/fd/100 ] && exit 2\nexit 0"),
+               0755);
+    EXPECT_EQ(run("fds"), 0);
+    ::close(100);
+    ::close(leaked);
+}
+
+// A child that leaves a grandchild running releases the launcher at once.
+TEST_F(Process, GrandchildIsNotWaitedFor) {
+    write_file(dir / "base/spawner",
+               script("sleep 30 </dev/null >/dev/null 2>&1 &\necho $! > ../grandchild\nexit 3"),
+               0755);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run("spawner"), 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const std::string pid = read_file(dir / "grandchild");
+    ASSERT_FALSE(pid.empty());
+    EXPECT_EQ(::kill(std::stoi(pid), SIGKILL), 0) << "the grandchild should still run";
+}
+
+// A signal that interrupts the wait does not end it: the child's own status comes back.
+TEST_F(Process, WaitSurvivesInterruptions) {
+    write_file(dir / "base/slow", script("sleep 0.6\nexit 9"), 0755);
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &previous), 0); // no SA_RESTART
+    itimerval every_100ms{{0, 100000}, {0, 100000}};
+    ASSERT_EQ(::setitimer(ITIMER_REAL, &every_100ms, nullptr), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run("slow");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(status, 9);
+    EXPECT_GE(waited, std::chrono::milliseconds(500));
+}
+
+} // namespace
