@@ -1,0 +1,46 @@
+// What a session needs from the build under test: the Linux launcher run natively, or
+// the Windows launcher run by Wine.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct KeyValue;
+
+struct LaunchResult {
+    int exit_status = -1;
+    bool timed_out = false;
+    std::string stderr_text;
+};
+
+class Target {
+  public:
+    virtual ~Target() = default;
+    virtual std::string name() const = 0;
+    // Puts the stand-in child into `root` under the name the platform looks up for each
+    // part, leaving out the parts named in `missing`.
+    virtual void install_children(const std::filesystem::path& root,
+                                  const std::vector<std::string>& missing) = 0;
+    // Makes the install key as `form` says, pointing at `root`; `work` is scratch space.
+    virtual void set_registry(const std::string& form, const std::filesystem::path& root,
+                              const std::filesystem::path& work) = 0;
+    // `dir` as a child program on this platform sees its current directory.
+    virtual std::string platform_dir(const std::filesystem::path& dir) const = 0;
+    // Runs the launcher in `start_dir` with `args` and extra environment; never hangs.
+    virtual LaunchResult launch(const std::filesystem::path& start_dir,
+                                const std::vector<std::string>& args,
+                                const std::vector<KeyValue>& env) = 0;
+};
+
+// The target named by RRZ_E2E_TARGET ("linux" when unset).
+std::unique_ptr<Target> make_target();
+
+// Runs `argv` in `dir` with `env` added to (or, with an empty value, removed from) the
+// test's environment; kills it after `timeout_seconds`. Standard error is captured.
+LaunchResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                         const std::vector<KeyValue>& env, int timeout_seconds);
+
+// The text of a registry file in the format the Windows registry editor exports.
+std::string registry_file_text(const std::string& form, const std::string& root);

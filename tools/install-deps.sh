@@ -1,0 +1,42 @@
+#!/bin/bash
+# Installs the Debian 12 packages that a build needs, only those still missing.
+#
+#   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, Xlib
+#   tools/install-deps.sh test      the above, plus Xvfb and the X tools the window tests use
+#   tools/install-deps.sh windows   the MinGW-w64 cross compiler and 32-bit Wine
+set -euo pipefail
+
+build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+       libx11-dev)
+test=("${build[@]}" xvfb xdotool imagemagick x11-utils x11-xserver-utils clang
+      libclang-rt-14-dev)
+windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool imagemagick)
+
+case ${1:-build} in
+    build) wanted=("${build[@]}") ;;
+    test) wanted=("${test[@]}") ;;
+    windows) wanted=("${windows[@]}") ;;
+    *) echo "usage: $0 build|test|windows" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "install as root: ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+fi
+echo "installing: ${missing[*]}"
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+    ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q "${missing[@]}"

@@ -1,0 +1,23 @@
+#!/bin/bash
+# The whole test suite from a fresh clone: installs what the machine lacks, builds the
+# Linux launcher with warnings as errors, runs every test under ctest, then the Windows
+# build's tier under Wine.
+#
+#   tools/test.sh            everything
+#   RRZ_SKIP_WINE=1 tools/test.sh   the Linux build only
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${RRZ_TEST_BUILD:-$root/build-test}
+jobs=$(nproc)
+
+"$root/tools/install-deps.sh" test
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRRZ_WERROR=ON
+cmake --build "$build" -j "$jobs"
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+if [[ -z ${RRZ_SKIP_WINE:-} && -f $root/tests/wine/run.sh ]]; then
+    "$root/tools/install-deps.sh" windows
+    bash "$root/tests/wine/run.sh" "$root/build-windows"
+fi
