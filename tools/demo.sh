@@ -43,14 +43,26 @@ fi
 echo "Sample install: $install"
 echo "Registry file:  $RERAZOZ_REGISTRY"
 echo
-# The trace, one hand-over at a time.
-status=0
-"$build/rerazoz" 2> >(awk '
-    /^rerazoz: start / { sub(/^rerazoz: start /, ""); printf "\n>>> start %s\n", $0; fflush(); next }
-    /^rerazoz: ended / { sub(/^rerazoz: /, ""); printf "<<< %s\n", $0; fflush(); next }
-    /^rerazoz: /       { sub(/^rerazoz: /, ""); printf "    %s\n", $0; fflush(); next }
-                       { print; fflush() }') || status=$?
-wait
+# The trace, one hand-over at a time, read line by line so that it keeps pace with the
+# stand-in's questions.
+show_trace() {
+    local line
+    while IFS= read -r line; do
+        case $line in
+            "rerazoz: start "*) printf '\n>>> start %s\n' "${line#rerazoz: start }" ;;
+            "rerazoz: ended "*) printf '<<< %s\n' "${line#rerazoz: }" ;;
+            "rerazoz: "*) printf '    %s\n' "${line#rerazoz: }" ;;
+            *) printf '%s\n' "$line" ;;
+        esac
+    done
+}
+# Standard error goes through the filter, standard output (the children's) straight on.
+set +e
+{
+    "$build/rerazoz" 2>&1 1>&3 3>&- | show_trace
+    status=${PIPESTATUS[0]}
+} 3>&1
+set -e
 echo
 echo "The launcher ended with exit status $status. What each child received:"
 while IFS=$'\t' read -r -a fields; do
