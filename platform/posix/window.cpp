@@ -260,7 +260,8 @@ WindowHandle create_window(const WindowCreation& creation) {
     const Window window = create_x_window(*c, parent, area, *window_class);
     const char* title = is_name(creation.window_name) ? creation.window_name : "";
     set_names(*c, window, title, window_class->name);
-    set_window_manager_hints(*c, window, area, (creation.style & WS_CAPTION_BITS) != 0);
+    set_window_manager_hints(*c, window, area,
+                             (creation.style & WS_CAPTION_BITS) == WS_CAPTION_BITS);
     if (window_class->icon != nullptr) {
         set_icon(*c, window, *window_class->icon);
     }

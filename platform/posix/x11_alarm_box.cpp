@@ -64,6 +64,7 @@ struct Box {
     std::vector<std::string> lines;
     Layout layout{};
     Colours colours{};
+    Atom protocols = 0;
     Atom delete_window = 0;
     bool pressed_on_button = false;
     bool focused = false;
@@ -170,6 +171,7 @@ bool create_box(Box& box, const char* text, const char* caption) {
     box.layout = lay_out(box);
     box.colours = {colour(box.connection, 0xD400, WhitePixel(display, screen)),
                    BlackPixel(display, screen)};
+    box.protocols = x.intern_atom(display, "WM_PROTOCOLS", False);
     box.delete_window = x.intern_atom(display, "WM_DELETE_WINDOW", False);
 
     XSetWindowAttributes attributes{};
@@ -232,7 +234,7 @@ bool dismissed_by(Box& box, XEvent& event) {
         return false;
     case KeyPress: {
         const KeySym key = box.connection.xlib().lookup_keysym(&event.xkey, 0);
-        return key == XK_Return || key == XK_KP_Enter ||  key == XK_space;
+        return key == XK_Return || key == XK_KP_Enter || key == XK_Escape || key == XK_space;
     }
     case ButtonPress:
         box.pressed_on_button =
@@ -243,10 +245,10 @@ bool dismissed_by(Box& box, XEvent& event) {
             return false;
         }
         // As with a Windows button: pressed and released on it.
-        return (std::exchange(box.pressed_on_button, false) || true) &&
+        return std::exchange(box.pressed_on_button, false) &&
                on_button(box, event.xbutton.x, event.xbutton.y);
     case ClientMessage:
-        return event.xclient.format == 32 &&
+        return event.xclient.message_type == box.protocols && event.xclient.format == 32 &&
                static_cast<Atom>(event.xclient.data.l[0]) == box.delete_window;
     default:
         return false;

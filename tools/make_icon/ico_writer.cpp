@@ -20,8 +20,8 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 } // namespace
 
 std::size_t dib_row_bytes(int width, int bits_per_pixel) {
-    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits_per_pixel) + 31) /
-           32 * 4;
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits_per_pixel) + 31) / 32 *
+           4;
 }
 
 std::vector<std::uint8_t> encode_ico_8bpp(const IndexedImage& image) {

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& data);
 
 // A PNG file of an 8-bit RGB image, rows from the top, `rgb` holding width * height * 3
 // bytes. Returns an empty vector when the sizes don't agree or a side is not positive.
-std::vector<std::uint8_t> encode_png_rgb(int width, int height, const std::vector<std::uint8_t>& rgb);
+std::vector<std::uint8_t> encode_png_rgb(int width, int height,
+                                         const std::vector<std::uint8_t>& rgb);
 
 // Appends `value` to `out` most significant byte first, as PNG stores its numbers.
 void put_big_endian32(std::vector<std::uint8_t>& out, std::uint32_t value);

@@ -1,0 +1,66 @@
+// The Linux window services and alarm where no display can be reached: nothing appears,
+// nothing fails loudly, and the launcher goes on.
+#include "platform.h"
+#include "window/backdrop_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class NoDisplay : public testing::Test {
+  protected:
+    void SetUp() override { ::unsetenv("DISPLAY"); }
+    void TearDown() override { ::unsetenv("DISPLAY"); }
+};
+
+TEST_F(NoDisplay, ClassesRegisterButNoWindowAppears) {
+    platform::WindowClass window_class{};
+    window_class.class_name = "no display test";
+    EXPECT_NE(platform::register_window_class(window_class), 0);
+    EXPECT_EQ(platform::screen_width(), 0);
+    EXPECT_EQ(platform::screen_height(), 0);
+    const platform::WindowCreation creation{
+        0,   "no display test", "title", 0x80000000UL, 0,      0, 640,
+        480, nullptr,           nullptr, nullptr,      nullptr};
+    EXPECT_EQ(platform::create_window(creation), nullptr);
+    EXPECT_FALSE(platform::show_window(nullptr, 10));
+    EXPECT_FALSE(platform::update_window(nullptr));
+}
+
+TEST_F(NoDisplay, BackdropReportsSuccessWithoutAWindow) {
+    EXPECT_EQ(create_backdrop_window(nullptr, 10), 1);
+    EXPECT_EQ(backdrop_window(), nullptr);
+}
+
+TEST_F(NoDisplay, AlarmFallsBackToOneLineOnStandardError) {
+    struct Case {
+        const char* display; // null: unset
+        const char* text;
+        const char* caption;
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, "No Registry- Pathes", "Menusystem-Alarm",
+         "Menusystem-Alarm: No Registry- Pathes\n"},
+        {":4093", "No Registry- Pathes", "Menusystem-Alarm",
+         "Menusystem-Alarm: No Registry- Pathes\n"},
+        {"", "two\nlines", "", ": two\nlines\n"},
+        {"not a display name", nullptr, nullptr, "Error: \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "(unset)");
+        if (c.display != nullptr) {
+            ::setenv("DISPLAY", c.display, 1);
+        } else {
+            ::unsetenv("DISPLAY");
+        }
+        testing::internal::CaptureStderr();
+        platform::show_alarm_box(c.text, c.caption);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
+}
+
+} // namespace

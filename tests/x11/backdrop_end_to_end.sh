@@ -1,0 +1,219 @@
+#!/bin/bash
+# The launcher on a private Xvfb whose root window is painted blue first:
+#  1. while a child runs, the whole screen is black; the child's own window stands in
+#     front of the backdrop; key presses, clicks and a close request change nothing; the
+#     backdrop goes when the launcher ends;
+#  2. a killed X connection and a vanished X server don't end the launcher while its
+#     child runs, and it still ends with status 0;
+#  3. with no install key, the alarm box comes first and nothing else happens until it is
+#     dismissed (Return, Escape, a click on OK); start-up then goes on;
+#  4. with an X library that can't be used, the launcher goes on without a window, and the
+#     alarm is a line on standard error.
+# Usage: backdrop_end_to_end.sh LAUNCHER X11_TEST_CHILD PLAIN_TEST_CHILD X11_TEST_TOOL
+#                               FAKE_X11_DIR SCREENSHOT_DIR
+set -u
+. "${0%/*}/xvfb.sh"
+require_programs Xvfb xprop xwininfo xkill xdotool import convert
+
+LAUNCHER=$1
+X11_CHILD=$2
+PLAIN_CHILD=$3
+TOOL=$4
+FAKE_X11_DIR=$5
+SHOTS=$6
+BACKDROP="Rerazoz Version 0.9"
+ALARM="Menusystem-Alarm"
+ROOT_COLOUR=3060C0
+WORK=$(mktemp -d)
+LAUNCHER_PID=
+
+cleanup() {
+    [ -n "$LAUNCHER_PID" ] && kill "$LAUNCHER_PID" 2>/dev/null
+    # A child left waiting gives up on its own after a minute; release it now.
+    touch "$WORK"/ctl/blank.go "$WORK"/ctl/window.go 2>/dev/null
+    stop_xvfb
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# wait_until TENTHS COMMAND...: true once COMMAND succeeds, false after TENTHS tenths of a second.
+wait_until() {
+    local tenths=$1
+    shift
+    local i
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+exists() { [ -e "$1" ]; }
+viewable() { xwininfo -name "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+window_id() { xwininfo -name "$1" 2>/dev/null | awk '/Window id:/ { print $4 }'; }
+launcher_running() { kill -0 "$LAUNCHER_PID" 2>/dev/null; }
+launcher_gone() { ! launcher_running; }
+
+# shoot NAME [GEOMETRY]: a screenshot of the whole screen kept as SCREENSHOT_DIR/NAME.png;
+# prints its colours as "COUNT RRGGBB" lines, of the part GEOMETRY (WxH+X+Y) if given.
+shoot() {
+    import -window root "$SHOTS/$1.png" || fail "no screenshot $1"
+    colours "$SHOTS/$1.png" "${2:-}"
+}
+colours() {
+    local crop=()
+    [ -n "$2" ] && crop=(-crop "$2" +repage)
+    convert "$1" "${crop[@]}" -format %c histogram:info:- |
+        sed -E 's/^ *([0-9]+):.*#([0-9A-Fa-f]{6}).*/\1 \2/' | sort -n
+}
+expect_colours() { # expect_colours WHAT EXPECTED ACTUAL
+    [ "$3" = "$2" ] || fail "$1: expected colours [$2], got [$3]"
+}
+
+# install DIR KEY CHILD: an install root with DATA/, the graphics settings file (so that no
+# set-up program runs), CHILD as "mymenu", and a registry file with or without the key.
+install() {
+    mkdir -p "$1/DATA" "$WORK/ctl"
+    : >"$1/DATA/SETTING.HAL"
+    cp "$3" "$1/mymenu"
+    {
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+        if [ "$2" = key ]; then
+            printf '[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' "$1"
+        fi
+    } >"$WORK/registry.reg"
+}
+
+# start_launcher ROOT [VARIABLE=VALUE...]: started in ROOT, its current directory, with
+# standard error kept in $WORK/stderr.
+start_launcher() {
+    local root=$1
+    shift
+    rm -rf "$WORK/ctl" && mkdir -p "$WORK/ctl"
+    (cd "$root" && exec env RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_X11_CHILD_DIR="$WORK/ctl" \
+        "$@" "$LAUNCHER" 2>"$WORK/stderr") &
+    LAUNCHER_PID=$!
+}
+
+# Waits for the launcher to end and checks its status.
+expect_launcher_ends() {
+    wait_until 100 launcher_gone || fail "$1: the launcher did not end"
+    wait "$LAUNCHER_PID"
+    local status=$?
+    LAUNCHER_PID=
+    [ "$status" -eq 0 ] || fail "$1: the launcher ended with status $status"
+}
+
+mkdir -p "$SHOTS"
+start_xvfb || fail "no Xvfb server came up"
+"$TOOL" paint-root "$ROOT_COLOUR" || fail "can't paint the root window"
+W=800
+H=600
+ALL_ROOT="$((W * H)) $ROOT_COLOUR"
+ALL_BLACK="$((W * H)) 000000"
+expect_colours "the painted root" "$ALL_ROOT" "$(shoot root)"
+
+echo "--- 1. the backdrop while children run"
+install "$WORK/game" key "$X11_CHILD"
+start_launcher "$WORK/game"
+wait_until 100 exists "$WORK/ctl/blank.ready" || fail "the child did not start"
+touch "$WORK/ctl/with_window"
+viewable "$BACKDROP" || fail "no backdrop window while the child runs"
+geometry=$(xwininfo -name "$BACKDROP" | grep -E 'Absolute|Width|Height|Override' | tr -s ' ')
+for line in "upper-left X: 0" "upper-left Y: 0" "Width: $W" "Height: $H" "Override Redirect State: no"; do
+    grep -q "$line" <<<"$geometry" || fail "backdrop geometry lacks '$line': $geometry"
+done
+xprop -name "$BACKDROP" _NET_WM_PID | grep -q "= $LAUNCHER_PID\$" || fail "_NET_WM_PID is not the launcher's"
+expect_colours "the screen while a windowless child runs" "$ALL_BLACK" "$(shoot backdrop)"
+
+xdotool mousemove 400 300 click 1 click 3 key Escape key Return key alt+F4 type "quit"
+"$TOOL" close-request "$BACKDROP" || fail "can't send the close request"
+sleep 1
+launcher_running || fail "input or a close request ended the launcher"
+[ "$(wc -l <"$WORK/ctl/runs")" -eq 1 ] || fail "the menu program ran again"
+viewable "$BACKDROP" || fail "the backdrop went after input or a close request"
+expect_colours "the screen after input on the backdrop" "$ALL_BLACK" "$(shoot after_input)"
+
+touch "$WORK/ctl/blank.go"
+wait_until 100 exists "$WORK/ctl/window.ready" || fail "the child's window did not appear"
+# The child's window, 240x160 at 100,80, is white; all else is still black.
+expect_colours "the screen with the child's window" "38400 FFFFFF
+$((W * H - 38400)) 000000" "$(shoot child)"
+expect_colours "the child's window" "38400 FFFFFF" "$(colours "$SHOTS/child.png" 240x160+100+80)"
+
+touch "$WORK/ctl/window.go"
+expect_launcher_ends "after its last child"
+wait_until 50 sh -c "! xwininfo -name '$BACKDROP'" || fail "the backdrop outlived the launcher"
+expect_colours "the screen after the launcher" "$ALL_ROOT" "$(shoot ended)"
+
+echo "--- 2. a killed connection and a vanished server"
+start_launcher "$WORK/game"
+wait_until 100 exists "$WORK/ctl/blank.ready" || fail "the child did not start"
+xkill -id "$(window_id "$BACKDROP")" >/dev/null || fail "xkill failed"
+sleep 1
+launcher_running || fail "a killed X connection ended the launcher"
+expect_colours "the screen after the kill" "$ALL_ROOT" "$(shoot killed)"
+touch "$WORK/ctl/blank.go"
+expect_launcher_ends "after a killed connection"
+
+start_launcher "$WORK/game"
+wait_until 100 exists "$WORK/ctl/blank.ready" || fail "the child did not start"
+viewable "$BACKDROP" || fail "no backdrop window"
+stop_xvfb
+sleep 1
+launcher_running || fail "the X server's end ended the launcher"
+touch "$WORK/ctl/blank.go"
+expect_launcher_ends "after the X server went"
+
+echo "--- 3. the alarm box"
+start_xvfb || fail "no Xvfb server came up again"
+"$TOOL" paint-root "$ROOT_COLOUR" || fail "can't paint the root window"
+install "$WORK/nokey" nokey "$X11_CHILD"
+for way in Return Escape click; do
+    echo "dismissed by: $way"
+    rm -f "$WORK/nokey/DATA/VT_MENUSYSTEM.INI"
+    start_launcher "$WORK/nokey"
+    wait_until 100 viewable "$ALARM" || fail "no alarm box"
+    sleep 0.5
+    launcher_running || fail "the launcher did not wait for the box"
+    exists "$WORK/nokey/DATA/VT_MENUSYSTEM.INI" && fail "Call_to was written before the box went"
+    exists "$WORK/ctl/runs" && fail "a child ran before the box went"
+    viewable "$BACKDROP" && fail "the backdrop came before the box went"
+    [ "$way" = Return ] && shoot alarm >/dev/null
+    # A click beside the button does nothing.
+    xdotool mousemove --window "$(window_id "$ALARM")" 5 5 click 1
+    sleep 0.3
+    viewable "$ALARM" || fail "a click beside OK dismissed the box"
+    case $way in
+    click)
+        eval "$(xwininfo -name "$ALARM" | awk '/Width:/ { print "bw=" $2 } /Height:/ { print "bh=" $2 }')"
+        # The OK button: 80x24, centred, 12 pixels above the box's bottom edge.
+        xdotool mousemove --window "$(window_id "$ALARM")" $((bw / 2)) $((bh - 24)) click 1
+        ;;
+    *) xdotool key "$way" ;;
+    esac
+    wait_until 50 exists "$WORK/ctl/blank.ready" || fail "start-up did not go on after the box"
+    viewable "$ALARM" && fail "the box is still there"
+    grep -q "Call_to=Start" "$WORK/nokey/DATA/VT_MENUSYSTEM.INI" || fail "no Call_to=Start"
+    viewable "$BACKDROP" || fail "no backdrop after the box"
+    touch "$WORK/ctl/blank.go"
+    expect_launcher_ends "after the box"
+done
+
+echo "--- 4. an X library that can't be used"
+install "$WORK/nolib" nokey "$PLAIN_CHILD"
+start_launcher "$WORK/nolib" LD_LIBRARY_PATH="$FAKE_X11_DIR"
+wait_until 100 exists "$WORK/ctl/blank.ready" || fail "the child did not start"
+xwininfo -name "$BACKDROP" >/dev/null 2>&1 && fail "a backdrop without a usable X library"
+xwininfo -name "$ALARM" >/dev/null 2>&1 && fail "an alarm box without a usable X library"
+grep -qx "Menusystem-Alarm: No Registry- Pathes" "$WORK/stderr" || fail "no alarm line on stderr"
+expect_colours "the screen without a usable X library" "$ALL_ROOT" "$(shoot no_library)"
+touch "$WORK/ctl/blank.go"
+expect_launcher_ends "without a usable X library"
+
+echo "PASS"
