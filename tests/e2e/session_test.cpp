@@ -12,6 +12,7 @@
 namespace fs = std::filesystem;
 
 std::unique_ptr<Target> make_linux_target();
+std::unique_ptr<Target> make_wine_target();
 
 // Test names and failure messages show a session by its name.
 void PrintTo(const Session& session, std::ostream* out) {
@@ -23,6 +24,9 @@ std::unique_ptr<Target> make_target() {
     const std::string name = wanted ? wanted : "linux";
     if (name == "linux") {
         return make_linux_target();
+    }
+    if (name == "wine") {
+        return make_wine_target();
     }
     return nullptr;
 }

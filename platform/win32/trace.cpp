@@ -1,0 +1,21 @@
+// The troubleshooting trace on Windows: one debug string per step, for a debugger or a
+// debug-output viewer to show.
+#include "platform.h"
+
+#include <windows.h>
+
+namespace platform {
+
+bool trace_enabled() {
+    // Set but empty counts as set, as on Linux: the size asked for is then 1, not 0.
+    SetLastError(ERROR_SUCCESS);
+    return GetEnvironmentVariableA("RERAZOZ_TRACE", nullptr, 0) != 0 ||
+           GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+}
+
+void write_trace_line(const std::string& line) {
+    const std::string text = "rerazoz: " + line + "\n";
+    OutputDebugStringA(text.c_str());
+}
+
+} // namespace platform

@@ -1,0 +1,182 @@
+#!/bin/bash
+# The Wine tier: the Windows build of the launcher, cross-built and run under Wine.
+#
+#   bash tests/wine/run.sh [build-dir]
+#
+# Run as root on a fresh Debian 12 machine, it first installs what it needs and is
+# missing (MinGW-w64, 32-bit Wine, Xvfb, xdotool, ImageMagick, CMake, GoogleTest). It
+# cross-builds into build-dir (default: build-windows/ under the project root), creates a
+# private 32-bit Wine prefix there, starts a private X server for Wine, and runs:
+#   1. checks of rerazoz.exe as a file (objdump, windres): PE32, Windows GUI subsystem,
+#      system DLLs only, icon group APPICON, version resource, no execution level;
+#   2. the tests of the Windows platform layer, a GoogleTest program run by Wine;
+#   3. start-up smoke sessions with the stand-in child in an install root;
+#   4. under the X server: the backdrop covers the screen, the alarm box waits;
+#   5. the end-to-end session table against the Windows build (RRZ_E2E_TARGET=wine). Its
+#      runner is a native program: RRZ_HOST_BUILD names a native build directory to use,
+#      else one is made in build-dir/host.
+# It ends with the line "wine: N passed, M failed" and exits non-zero when M > 0.
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+project=$(cd "$here/../.." && pwd)
+build=$(realpath -m "${1:-$project/build-windows}")
+
+# shellcheck source=tests/wine/lib.sh
+source "$here/lib.sh"
+# shellcheck source=tests/wine/exe_checks.sh
+source "$here/exe_checks.sh"
+# shellcheck source=tests/wine/sessions.sh
+source "$here/sessions.sh"
+
+TIER_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool imagemagick cmake googletest)
+# The session runner is built natively, with the Linux launcher beside it.
+HOST_PACKAGES=(g++ cmake libgtest-dev libx11-dev)
+
+finish() {
+    echo "wine: $RRZ_PASSED passed, $RRZ_FAILED failed"
+    ((RRZ_FAILED == 0))
+    exit
+}
+
+# show_failures LOG: the messages of the failed tests of a GoogleTest log, up to a page.
+show_failures() {
+    grep -E -A 12 '^[^[].*: Failure$' "$1" | head -n 200 | sed 's/^/     /'
+}
+
+# setup_failed WHAT LOG: one failure for a step the rest depends on, then the summary.
+setup_failed() {
+    fail "setup: $1"
+    [[ -f $2 ]] && tail -n 30 "$2" | sed 's/^/     /'
+    finish
+}
+
+package_installed() {
+    [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]
+}
+
+install_missing_packages() {
+    local missing=() package
+    for package in "${TIER_PACKAGES[@]}" "${HOST_PACKAGES[@]}"; do
+        package_installed "$package" || missing+=("$package")
+    done
+    ((${#missing[@]} == 0)) && return 0
+    if ((EUID != 0)); then
+        echo "missing packages (run as root to install them): ${missing[*]}"
+        return 1
+    fi
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386 || return 1
+    fi
+    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+
+# A private X server, so that Wine's windows never reach a real display. A white root
+# window makes any part of the screen that the backdrop leaves uncovered stand out.
+start_display() {
+    local numbers=$RRZ_WORK/display
+    : >"$numbers"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -wr 3>"$numbers" \
+        >"$RRZ_WORK/xvfb.log" 2>&1 &
+    RRZ_XVFB_PID=$!
+    wait_for 30 test -s "$numbers" || return 1
+    DISPLAY=":$(head -n 1 "$numbers")"
+    export DISPLAY
+}
+
+# A 32-bit prefix of our own: HKLM\Software is then not redirected, and ~/.wine is never
+# touched. A prefix from an earlier run is kept.
+prepare_prefix() {
+    export WINEPREFIX=$build/wine-prefix WINEARCH=win32 WINEDEBUG=-all
+    # No installers for Mono and Gecko: nothing here needs them.
+    export WINEDLLOVERRIDES='mscoree,mshtml='
+    if ! grep -qs '^#arch=win32' "$WINEPREFIX/system.reg"; then
+        rm -rf "$WINEPREFIX"
+        wineboot -i || return 1
+    fi
+    wineserver -w
+}
+
+# shellcheck disable=SC2317  # called by the EXIT trap
+cleanup() {
+    if [[ -n ${WINEPREFIX:-} ]]; then
+        wineserver -k >/dev/null 2>&1
+    fi
+    if [[ -n ${RRZ_XVFB_PID:-} ]]; then
+        kill "$RRZ_XVFB_PID" 2>/dev/null
+    fi
+}
+
+build_programs() {
+    bash "$project/tools/build-windows.sh" "$build" >"$RRZ_WORK/build.log" 2>&1 ||
+        setup_failed "cross build of the Windows programs" "$RRZ_WORK/build.log"
+    RRZ_LAUNCHER_EXE=$build/rerazoz.exe
+    local standin=$build/tools/standin/rerazoz-standin.exe
+    # The game's programs are GUI programs; the stand-in, a console program, would get a
+    # console window of its own in front of the backdrop. Marked as a GUI program it runs
+    # unchanged without one.
+    RRZ_CHILD_EXE=$RRZ_WORK/rerazoz-standin-gui.exe
+    i686-w64-mingw32-objcopy --subsystem windows "$standin" "$RRZ_CHILD_EXE" ||
+        setup_failed "stand-in child marked as GUI program" /dev/null
+}
+
+run_layer_tests() {
+    local tests=$build/win32-layer-tests log=$RRZ_WORK/win32-layer.log
+    if ! {
+        cmake -S "$here/win32_layer" -B "$tests" \
+            -DCMAKE_TOOLCHAIN_FILE="$project/cmake/mingw-i686.cmake" \
+            -DCMAKE_C_COMPILER=i686-w64-mingw32-gcc-posix \
+            -DCMAKE_CXX_COMPILER=i686-w64-mingw32-g++-posix \
+            -DCMAKE_BUILD_TYPE=Release -DRRZ_SOURCE_DIR="$project" -DRRZ_WINDOWS_BUILD="$build" &&
+            cmake --build "$tests"
+    } >"$log" 2>&1; then
+        fail "win32 layer: build of the tests"
+        tail -n 30 "$log" | sed 's/^/     /'
+        return
+    fi
+    (cd "$RRZ_WORK" && timeout 600 wine "$tests/win32_layer_tests.exe") >"$log" 2>&1
+    tally_gtest "win32 layer" "$log"
+    show_failures "$log"
+}
+
+run_session_table() {
+    if [[ ! -f $project/tests/e2e/CMakeLists.txt ]]; then
+        echo "     no session table in tests/e2e yet"
+        return
+    fi
+    local host=${RRZ_HOST_BUILD:-$build/host} log=$RRZ_WORK/e2e.log
+    if ! { cmake -S "$project" -B "$host" && cmake --build "$host" --target e2e_tests; } \
+        >"$log" 2>&1; then
+        fail "session table: native build of its runner"
+        tail -n 30 "$log" | sed 's/^/     /'
+        return
+    fi
+    (cd "$RRZ_WORK" && RRZ_E2E_TARGET=wine RRZ_WINE_LAUNCHER="$RRZ_LAUNCHER_EXE" \
+        RRZ_WINE_CHILD="$RRZ_CHILD_EXE" timeout 1800 "$host/tests/e2e/e2e_tests") >"$log" 2>&1
+    tally_gtest "session table" "$log"
+    show_failures "$log"
+}
+
+main() {
+    mkdir -p "$build"
+    RRZ_WORK=$build/wine-work
+    rm -rf "$RRZ_WORK"
+    mkdir -p "$RRZ_WORK"
+    trap cleanup EXIT
+
+    install_missing_packages || setup_failed "packages" /dev/null
+    build_programs
+    run_exe_checks "$RRZ_LAUNCHER_EXE" "$RRZ_WORK"
+    check "exe: rerazoz-profile.exe and the stand-in child stay console programs" \
+        is_console_program "$build/tools/rerazoz-profile/rerazoz-profile.exe" \
+        "$build/tools/standin/rerazoz-standin.exe"
+    start_display || setup_failed "private X server" "$RRZ_WORK/xvfb.log"
+    prepare_prefix >"$RRZ_WORK/wineboot.log" 2>&1 ||
+        setup_failed "32-bit Wine prefix" "$RRZ_WORK/wineboot.log"
+    run_layer_tests
+    run_session_checks
+    run_session_table
+    finish
+}
+
+main
