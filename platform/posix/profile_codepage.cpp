@@ -1,3 +1,4 @@
+// The code-page tables and the UTF-8 decoder of the profile engine.
 #include "profile_codepage.h"
 
 #include <algorithm>
@@ -131,7 +132,9 @@ bool second_byte_fits(unsigned char lead, unsigned char second) {
     }
 }
 
-bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+bool is_continuation(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0xBF;
+}
 
 void append_code_point(std::uint32_t code_point, std::u16string& units) {
     if (code_point < 0x10000) {
@@ -155,8 +158,9 @@ std::size_t decode_sequence(std::string_view bytes, std::size_t at, std::u16stri
     std::uint32_t code_point = lead & (0x3F >> count);
     std::size_t next = at + 1;
     for (int i = 0; i < count; ++i, ++next) {
-        const auto byte = next < bytes.size() ? static_cast<unsigned char>(bytes[next]) : 0;
-        if (next >= bytes.size() || !is_continuation(byte)) {
+        const bool more = next < bytes.size();
+        const auto byte = static_cast<unsigned char>(more ? bytes[next] : 0);
+        if (!more || !is_continuation(byte)) {
             units.push_back(replacement);
             return next;
         }
@@ -191,8 +195,9 @@ unsigned char unit_to_ansi(char16_t unit) {
     if (exact != std::end(high_controls)) {
         return static_cast<unsigned char>(0x80 + (exact - std::begin(high_controls)));
     }
-    const auto* fit = std::lower_bound(std::begin(best_fit), std::end(best_fit), unit,
-                                       [](const BestFit& entry, char16_t u) { return entry.unit < u; });
+    const auto* fit =
+        std::lower_bound(std::begin(best_fit), std::end(best_fit), unit,
+                         [](const BestFit& entry, char16_t u) { return entry.unit < u; });
     if (fit != std::end(best_fit) && fit->unit == unit) {
         return fit->byte;
     }

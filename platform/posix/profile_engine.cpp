@@ -41,7 +41,8 @@ template <typename Unit> View<Unit> copy_entry(View<Unit> value, std::size_t siz
 }
 
 // The value of a key that has one, up to its first NUL.
-template <typename Unit> std::optional<View<Unit>> value_of(View<Unit> text, const scan::Location& at) {
+template <typename Unit>
+std::optional<View<Unit>> value_of(View<Unit> text, const scan::Location& at) {
     if (!at.key_found || at.entry.equals == scan::none) {
         return std::nullopt;
     }
@@ -73,7 +74,8 @@ std::optional<Found> find_value(const Body& body, const char* section, const cha
     if (body.encoding == Encoding::utf8) {
         const std::string section_bytes = ansi_as_bytes(section_name, body.encoding);
         const std::string key_bytes = ansi_as_bytes(key_name, body.encoding);
-        const auto value = value_of(body.bytes, scan::locate<char>(body.bytes, section_bytes, key_bytes));
+        const auto value =
+            value_of(body.bytes, scan::locate<char>(body.bytes, section_bytes, key_bytes));
         if (!value) {
             return std::nullopt;
         }

@@ -58,12 +58,13 @@ enum class WriteOutcome {
 // file), as WritePrivateProfileStringA does: the value of the first matching key is replaced
 // where it stands; a missing key goes after the last line of the first section of that name; a
 // missing section goes at the end of the file; a new file gets "[section]\r\nkey=value\r\n".
-// Names are trimmed and the value loses its leading white space, as on Windows. New text takes
-// the file's encoding and line breaks.
+// Names are trimmed, and so is the value: Windows drops its leading white space on writing and
+// its trailing white space on reading. New text takes the file's encoding and line breaks.
 //
-// Refused: a null argument; a line break in any of the three; a key holding '='; a key that
-// begins with '[' on a line that holds a ']' (the line would read as a section header). Windows
-// writes these as they come and so damages the file; here the file stays as it was.
+// Refused: a null argument; a line break within a trimmed name, or anywhere in the value after
+// its leading white space; a key holding '='; a key that begins with '[' on a line that holds
+// a ']' (the line would read as a section header). Windows writes these as they come and so
+// damages the file; here the file stays as it was.
 WriteOutcome plan_write(std::string_view content, const char* section, const char* key,
                         const char* value, Splice& splice);
 
@@ -78,15 +79,13 @@ std::string get_string(const std::string& file, const char* section, const char*
                        const char* default_value, std::size_t size);
 
 // read_int on the file at `file`; the default when the file can't be read.
-unsigned get_int(const std::string& file, const char* section, const char* key,
-                 int default_value);
+unsigned get_int(const std::string& file, const char* section, const char* key, int default_value);
 
 // Writes the key into the file at `file`, creating the file (not its directory) when missing.
 // The new version is written to a temporary file in the same directory, flushed to disk and
 // renamed over the old one, with the old one's permissions; a symbolic link is followed and its
 // target replaced. Returns false, with the file as it was, when the write was refused, when the
 // file is no regular file, can't be read or written, or when anything on the way fails.
-bool set_string(const std::string& file, const char* section, const char* key,
-                const char* value);
+bool set_string(const std::string& file, const char* section, const char* key, const char* value);
 
 } // namespace profile_engine

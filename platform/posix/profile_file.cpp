@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -15,7 +16,7 @@ namespace {
 
 // Owns a file descriptor.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) {
@@ -35,13 +36,13 @@ public:
         return ::close(fd) == 0;
     }
 
-private:
+  private:
     int fd_;
 };
 
 // Removes a temporary file unless the rename over the old file went through.
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
     ~TemporaryFile() {
         if (!kept_) {
@@ -54,7 +55,7 @@ public:
     const std::string& path() const { return path_; }
     void keep() { kept_ = true; }
 
-private:
+  private:
     std::string path_;
     bool kept_ = false;
 };
@@ -132,12 +133,12 @@ bool write_all(int fd, std::string_view bytes) {
 // Creates a new, empty file beside `target` under a name no one else uses. The mode 0666 lets
 // the umask (and any default ACL) decide, as for any new file.
 int create_temporary(const std::string& target, std::string& path) {
-    const std::string stem = parent_of(target) + "/." +
-                             target.substr(target.find_last_of('/') + 1) + ".rrz-";
+    const std::string stem =
+        parent_of(target) + "/." + target.substr(target.find_last_of('/') + 1) + ".rrz-";
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
-                         (static_cast<unsigned long>(::getpid()) << 16);
+    unsigned long seed =
+        static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 16);
     for (int attempt = 0; attempt < 100; ++attempt) {
         seed = seed * 6364136223846793005UL + 1442695040888963407UL;
         path = stem + std::to_string(seed >> 20);
@@ -207,30 +208,8 @@ bool write_target(const std::string& file, std::string& target) {
     return true;
 }
 
-} // namespace
-
-std::string get_string(const std::string& file, const char* section, const char* key,
-                       const char* default_value, std::size_t size) {
-    std::string content;
-    struct stat info {};
-    if (read_whole(file, content, info) == Opened::unopenable) {
-        return unopened_default(default_value, size);
-    }
-    return read_string(content, section, key, default_value, size);
-}
-
-unsigned get_int(const std::string& file, const char* section, const char* key,
-                 int default_value) {
-    std::string content;
-    struct stat info {};
-    if (read_whole(file, content, info) == Opened::unopenable) {
-        return static_cast<unsigned>(default_value);
-    }
-    return read_int(content, section, key, default_value);
-}
-
-bool set_string(const std::string& file, const char* section, const char* key,
-                const char* value) {
+// set_string without its guard against a file too large for memory.
+bool write_key(const std::string& file, const char* section, const char* key, const char* value) {
     std::string target;
     if (!write_target(file, target)) {
         return false;
@@ -255,6 +234,44 @@ bool set_string(const std::string& file, const char* section, const char* key,
         break;
     }
     return replace_file(target, content, splice, exists ? &info : nullptr);
+}
+
+} // namespace
+
+// A file too large to be held in memory reads as one that can't be opened, and a write to it
+// fails: no exception leaves the engine.
+
+std::string get_string(const std::string& file, const char* section, const char* key,
+                       const char* default_value, std::size_t size) {
+    try {
+        std::string content;
+        struct stat info {};
+        if (read_whole(file, content, info) != Opened::unopenable) {
+            return read_string(content, section, key, default_value, size);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    return unopened_default(default_value, size);
+}
+
+unsigned get_int(const std::string& file, const char* section, const char* key, int default_value) {
+    try {
+        std::string content;
+        struct stat info {};
+        if (read_whole(file, content, info) != Opened::unopenable) {
+            return read_int(content, section, key, default_value);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    return static_cast<unsigned>(default_value);
+}
+
+bool set_string(const std::string& file, const char* section, const char* key, const char* value) {
+    try {
+        return write_key(file, section, key, value);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace profile_engine

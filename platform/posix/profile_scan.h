@@ -30,7 +30,9 @@ template <typename Unit> bool is_blank(Unit unit) {
     }
 }
 
-template <typename Unit> bool is_break(Unit unit) { return unit == Unit('\n') || unit == Unit('\r'); }
+template <typename Unit> bool is_break(Unit unit) {
+    return unit == Unit('\n') || unit == Unit('\r');
+}
 
 // ASCII letters only: Windows folds no other character in section and key names.
 template <typename Unit> unsigned fold(Unit unit) {
@@ -90,7 +92,7 @@ struct Line {
 // Steps through the lines of a text. CR, LF, CR LF and LF CR all end a line, mixed freely;
 // Windows accepts each. Blank lines are passed over, as Windows ignores them.
 template <typename Unit> class LineReader {
-public:
+  public:
     explicit LineReader(View<Unit> text)
         : text_(text), next_lf_(search(Unit('\n'), 0)), next_cr_(search(Unit('\r'), 0)) {}
 
@@ -114,7 +116,7 @@ public:
         return false;
     }
 
-private:
+  private:
     // The first CR or LF at or after `from`. Both searches remember what they found, so that
     // a file of lone CRs, or of lone LFs, is still scanned once and not once per line.
     std::size_t find_break(std::size_t from) {
@@ -185,9 +187,9 @@ template <typename Unit> Entry entry_of(View<Unit> text, const Line& line) {
 struct Location {
     bool section_found = false;
     bool key_found = false;
-    bool has_last = false;  // the section has a line (its header, if nothing else)
-    Line line;        // the key line, or the section's last line
-    Entry entry;      // the parts of the key line
+    bool has_last = false; // the section has a line (its header, if nothing else)
+    Line line;             // the key line, or the section's last line
+    Entry entry;           // the parts of the key line
 };
 
 // Finds `key` in the first section named `section` ("" is the part before the first header),
@@ -216,8 +218,8 @@ template <typename Unit> Location locate(View<Unit> text, View<Unit> section, Vi
         at.has_last = true;
         at.line = line;
         const Unit first = text[line.begin];
-        const bool may_match = key.empty() ? first == Unit('=') || first == Unit(0)
-                                           : fold(first) == fold(key.front());
+        const bool may_match =
+            key.empty() ? first == Unit('=') || first == Unit(0) : fold(first) == fold(key.front());
         if (!may_match) {
             continue;
         }

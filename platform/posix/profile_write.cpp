@@ -119,6 +119,9 @@ WriteOutcome plan_write(std::string_view content, const char* section, const cha
     if (!expressible(section_name, key_name, new_value)) {
         return WriteOutcome::refused;
     }
+    // Trailing white space never reads back, so it isn't written either; the line keeps its
+    // own, and writing the same value twice changes nothing the second time.
+    new_value = scan::trimmed(new_value);
     const Body body = decode(content);
     WriteOutcome outcome;
     if (body.encoding == Encoding::utf16le || body.encoding == Encoding::utf16be) {

@@ -81,8 +81,8 @@ int get_int(int count, char** args) {
     if (count == 4 && !parse_number(args[3], INT_MIN, INT_MAX, default_value)) {
         return usage();
     }
-    const unsigned value = platform::read_profile_int(args[1], args[2],
-                                                      static_cast<int>(default_value), args[0]);
+    const unsigned value =
+        platform::read_profile_int(args[1], args[2], static_cast<int>(default_value), args[0]);
     print_line(std::to_string(value));
     return 0;
 }
