@@ -14,7 +14,8 @@
 #   4. under the X server: the backdrop covers the screen, the alarm box waits;
 #   5. the end-to-end session table against the Windows build (RRZ_E2E_TARGET=wine). Its
 #      runner is a native program: RRZ_HOST_BUILD names a native build directory to use,
-#      else one is made in build-dir/host.
+#      else one is made in build-dir/host;
+#   6. the profile engine compared with the real profile API, case by case (tests/profile_diff).
 # It ends with the line "wine: N passed, M failed" and exits non-zero when M > 0.
 set -uo pipefail
 
@@ -157,6 +158,29 @@ run_session_table() {
     show_failures "$log"
 }
 
+# zip_holds_the_launcher: the Windows package builds and holds the launcher and its readme.
+zip_holds_the_launcher() {
+    (cd "$build" && cpack -G ZIP) >"$RRZ_WORK/zip.log" 2>&1 || return 1
+    local zip
+    zip=$(ls "$build"/rerazoz-*-win32.zip 2>/dev/null | head -n 1)
+    [[ -n $zip ]] || return 1
+    local listing
+    listing=$(cmake -E tar tf "$zip")
+    grep -q 'rerazoz\.exe$' <<<"$listing" && grep -q 'README\.txt$' <<<"$listing"
+}
+
+# The profile engine against the real profile API, case by case, in the tier's prefix.
+run_profile_differential() {
+    local log=$RRZ_WORK/profile-diff.log
+    if WINEPREFIX=$WINEPREFIX bash "$project/tests/profile_diff/run_diff.sh" \
+        "$RRZ_WORK/profile-diff" >"$log" 2>&1; then
+        pass "$(tail -n 1 "$log")"
+    else
+        fail "profile engine agrees with the Windows profile API"
+        tail -n 40 "$log" | sed 's/^/     /'
+    fi
+}
+
 main() {
     mkdir -p "$build"
     RRZ_WORK=$build/wine-work
@@ -170,12 +194,15 @@ main() {
     check "exe: rerazoz-profile.exe and the stand-in child stay console programs" \
         is_console_program "$build/tools/rerazoz-profile/rerazoz-profile.exe" \
         "$build/tools/standin/rerazoz-standin.exe"
+    check "zip: cpack -G ZIP builds a package with rerazoz.exe and README.txt" \
+        zip_holds_the_launcher
     start_display || setup_failed "private X server" "$RRZ_WORK/xvfb.log"
     prepare_prefix >"$RRZ_WORK/wineboot.log" 2>&1 ||
         setup_failed "32-bit Wine prefix" "$RRZ_WORK/wineboot.log"
     run_layer_tests
     run_session_checks
     run_session_table
+    run_profile_differential
     finish
 }
 
