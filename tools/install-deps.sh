@@ -9,7 +9,7 @@ set -euo pipefail
 build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
        libx11-dev)
 test=("${build[@]}" xvfb xdotool imagemagick x11-utils x11-xserver-utils clang
-      libclang-rt-14-dev lintian desktop-file-utils dpkg-dev man-db)
+      libclang-rt-14-dev libinih-dev lintian desktop-file-utils dpkg-dev man-db)
 windows=(g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool imagemagick)
 
 case ${1:-build} in

@@ -1,0 +1,98 @@
+// The hand-over baseline: starts and reaps the same children as the launcher, in the same
+// order and number and with the same command lines, and does nothing else. No profile
+// read, no profile write, no program search, no change of directory: what remains between
+// one child's end and the next one's start is the cost of ending, reaping and starting a
+// process on this machine.
+//
+//   rrz-bench-baseline CYCLES MENU_COMMAND GAME_COMMAND...
+//
+// Each cycle runs the menu command and then the game commands in turn (cycle k takes game
+// command k modulo their number); one last menu run follows the last cycle, as the
+// launcher's loop ends after a menu run. Each command's first word names a program in the
+// current directory. Exits 0 when every child started, 1 otherwise, 2 on bad arguments.
+#include <cerrno>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A command line split at its blanks (the bench's commands hold no quotes), ready for
+// posix_spawn: the program's path and its argument vector.
+class Command {
+  public:
+    explicit Command(const std::string& line) {
+        std::size_t at = 0;
+        while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+            const std::size_t end = line.find(' ', at);
+            words_.push_back(line.substr(at, end - at));
+            at = end;
+        }
+        for (std::string& word : words_) {
+            argv_.push_back(word.data());
+        }
+        argv_.push_back(nullptr);
+        path_ = words_.empty() ? std::string() : "./" + words_.front();
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+    // Moving keeps argv_ valid: the words move as one block, each string in its place.
+    Command(Command&&) = default;
+
+    bool empty() const { return words_.empty(); }
+
+    // Starts the program and waits for it; false when it could not be started.
+    bool run() const {
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, path_.c_str(), nullptr, nullptr, argv_.data(), environ) != 0) {
+            return false;
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+    std::string path_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        return 2;
+    }
+    char* end = nullptr;
+    const unsigned long cycles = std::strtoul(argv[1], &end, 10);
+    if (*argv[1] == '\0' || *end != '\0') {
+        return 2;
+    }
+    const Command menu(argv[2]);
+    std::vector<Command> games;
+    games.reserve(static_cast<std::size_t>(argc));
+    for (int i = 3; i < argc; ++i) {
+        games.emplace_back(argv[i]);
+        if (games.back().empty()) {
+            return 2;
+        }
+    }
+    if (menu.empty()) {
+        return 2;
+    }
+    bool all_started = true;
+    for (unsigned long cycle = 0; cycle < cycles; ++cycle) {
+        all_started = menu.run() && all_started;
+        all_started = games[cycle % games.size()].run() && all_started;
+    }
+    all_started = menu.run() && all_started;
+    return all_started ? 0 : 1;
+}

@@ -1,0 +1,38 @@
+// What one run's hand-over log says: the children in the order they ran, every hand-over
+// (one child's end to the next one's start) and the start-up (the program's start to its
+// first child's start).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ChildStart {
+    std::uint32_t role = 0;
+    std::uint32_t arguments_hash = 0;
+    bool operator==(const ChildStart&) const = default;
+};
+
+struct RunFigures {
+    std::vector<ChildStart> children;    // in the order they started
+    std::vector<double> menu_to_game_us; // menu's end to the game's start
+    std::vector<double> game_to_menu_us; // game's end to the menu's start
+    std::vector<double> handovers_us;    // both kinds, in the order they happened
+    double startup_us = 0;               // program start to the first child's start
+    std::int64_t parent_peak_kib = 0;    // VmHWM of the program, seen by the last menu
+};
+
+// Reads the log of a run of `cycles` cycles that started at `launched_ns`. Returns false,
+// with `error` set, unless the log shows exactly what such a run does: menu and game in
+// turn, `cycles` of each and one last menu, every child started after the previous one
+// ended, no child whose profile write failed, and the program's peak memory once.
+bool analyse_log(const std::string& log_file, std::int64_t launched_ns, std::size_t cycles,
+                 RunFigures& figures, std::string& error);
+
+// Order statistics of a sample (copied, so the caller's order stays): `fraction` 0.5 is
+// the median; values between two ranks are interpolated. 0 for an empty sample.
+double quantile(std::vector<double> sample, double fraction);
+inline double median(const std::vector<double>& sample) {
+    return quantile(sample, 0.5);
+}

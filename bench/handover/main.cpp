@@ -1,0 +1,216 @@
+// rrz-handover: the launcher against the baseline, run after run, interleaved.
+//
+//   rrz-handover [--cycles N] [--runs R] [--cpu K] [--work DIR] [--display]
+//                [--launcher PATH] [--baseline PATH] [--child PATH]
+//
+// Each run lays the menu-system file out afresh and plays N menu/game cycles, first with
+// one program and then with the other (the order alternates from run to run, so that a
+// drift of the machine weighs on both alike). Every run is checked: the same children in
+// the same order with the same arguments under both programs, and the keys the launcher
+// leaves behind. Exits 0 with the report on standard output, 1 when a check fails, 2 on
+// bad arguments.
+//
+// N is at least 1. --cpu pins the driver and everything it starts to one CPU. --display
+// keeps DISPLAY, so that the launcher puts its backdrop up. --work lays the install root
+// out in DIR/root and keeps it; by default a temporary directory is used and removed.
+#include "install_root.h"
+#include "log_analysis.h"
+#include "report.h"
+#include "run_program.h"
+
+#include "handover_log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef RRZ_BENCH_LAUNCHER
+#define RRZ_BENCH_LAUNCHER "rerazoz"
+#define RRZ_BENCH_BASELINE "rrz-bench-baseline"
+#define RRZ_BENCH_CHILD "rrz-bench-child"
+#endif
+
+namespace {
+
+struct Options {
+    std::size_t cycles = 200;
+    std::size_t runs = 5;
+    int cpu = -1;
+    std::string work;
+    bool display = false;
+    std::string launcher = RRZ_BENCH_LAUNCHER;
+    std::string baseline = RRZ_BENCH_BASELINE;
+    std::string child = RRZ_BENCH_CHILD;
+};
+
+// "Call_to" after the last game of a run, by that game's mode, when its outcome was "OK".
+constexpr const char* CALL_TO_AFTER[] = {"DeBriefing", "INSTACTION", "SINGLESCENARIO",
+                                         "MULTIPLAYER", "For_Demo"};
+
+bool parse_count(const char* text, std::size_t& value) {
+    char* end = nullptr;
+    const unsigned long long number = std::strtoull(text, &end, 10);
+    value = static_cast<std::size_t>(number);
+    return *text != '\0' && *end == '\0';
+}
+
+bool parse_options(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--display") {
+            options.display = true;
+            continue;
+        }
+        if (i + 1 == argc) {
+            return false;
+        }
+        const char* value = argv[++i];
+        std::size_t number = 0;
+        if (flag == "--cycles" && parse_count(value, number) && number > 0) {
+            options.cycles = number;
+        } else if (flag == "--runs" && parse_count(value, number) && number > 0) {
+            options.runs = number;
+        } else if (flag == "--cpu" && parse_count(value, number)) {
+            options.cpu = static_cast<int>(number);
+        } else if (flag == "--work") {
+            options.work = value;
+        } else if (flag == "--launcher") {
+            options.launcher = value;
+        } else if (flag == "--baseline") {
+            options.baseline = value;
+        } else if (flag == "--child") {
+            options.child = value;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+class Bench {
+  public:
+    Bench(const Options& options, const InstallRoot& install)
+        : options_(options), install_(install) {
+        std::vector<std::string> dropped = {"RERAZOZ_TRACE"};
+        if (!options.display) {
+            dropped.push_back("DISPLAY");
+        }
+        env_ = environment_with(
+            dropped,
+            {"RERAZOZ_REGISTRY=" + install.registry_file,
+             std::string(handover::LOG_VARIABLE) + "=" + install.log_file,
+             std::string(handover::PROFILE_VARIABLE) + "=" + install.menu_system_file,
+             std::string(handover::CYCLES_VARIABLE) + "=" + std::to_string(options.cycles)});
+    }
+
+    bool run_launcher(ProgramFigures& out, std::string& error) {
+        if (!play("the launcher", {options_.launcher}, out, error)) {
+            return false;
+        }
+        const std::string call_to = menu_system_value(install_, "Call_to");
+        const char* expected = CALL_TO_AFTER[(options_.cycles - 1) % handover::MODE_COUNT];
+        if (call_to != expected) {
+            error = "the launcher left Call_to=\"" + call_to + "\", not \"" + expected + "\"";
+            return false;
+        }
+        return true;
+    }
+
+    bool run_baseline(ProgramFigures& out, std::string& error) {
+        std::vector<std::string> argv = {options_.baseline, std::to_string(options_.cycles),
+                                         install_.menu_command};
+        argv.insert(argv.end(), install_.game_commands.begin(), install_.game_commands.end());
+        return play("the baseline", argv, out, error);
+    }
+
+  private:
+    bool play(const std::string& what, const std::vector<std::string>& argv, ProgramFigures& out,
+              std::string& error) {
+        ProgramRun run;
+        if (!reset_for_run(install_, error) ||
+            !run_program(argv, env_, install_.root, run, error)) {
+            return false;
+        }
+        if (run.exit_status != 0) {
+            error = what + " ended with status " + std::to_string(run.exit_status);
+            return false;
+        }
+        out.max_rss_kib = run.max_rss_kib;
+        if (!analyse_log(install_.log_file, run.started_ns, options_.cycles, out.figures, error)) {
+            error = what + ": " + error;
+            return false;
+        }
+        return true;
+    }
+
+    const Options& options_;
+    const InstallRoot& install_;
+    std::vector<std::string> env_;
+};
+
+bool run_all(Bench& bench, const Options& options, std::vector<RunPair>& runs, std::string& error) {
+    for (std::size_t r = 0; r < options.runs; ++r) {
+        RunPair pair;
+        const bool launcher_first = r % 2 == 0;
+        const bool played = launcher_first ? bench.run_launcher(pair.launcher, error) &&
+                                                 bench.run_baseline(pair.baseline, error)
+                                           : bench.run_baseline(pair.baseline, error) &&
+                                                 bench.run_launcher(pair.launcher, error);
+        if (!played) {
+            return false;
+        }
+        if (pair.launcher.figures.children != pair.baseline.figures.children) {
+            error = "the launcher and the baseline ran different children or arguments";
+            return false;
+        }
+        runs.push_back(std::move(pair));
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse_options(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s [--cycles N] [--runs R] [--cpu K] [--work DIR] "
+                     "[--display] [--launcher PATH] [--baseline PATH] "
+                     "[--child PATH]\n",
+                     argv[0]);
+        return 2;
+    }
+    if (options.cpu >= 0 && !pin_to_cpu(options.cpu)) {
+        std::fprintf(stderr, "rrz-handover: can't pin to CPU %d\n", options.cpu);
+        return 2;
+    }
+    const bool own_work = options.work.empty();
+    if (own_work) {
+        char pattern[] = "/tmp/rrz-handover-XXXXXX";
+        if (!::mkdtemp(pattern)) {
+            std::perror("rrz-handover: mkdtemp");
+            return 1;
+        }
+        options.work = pattern;
+    }
+    InstallRoot install;
+    std::string error;
+    std::vector<RunPair> runs;
+    bool ok = lay_out_install_root(options.work, options.child, install, error);
+    Bench bench(options, install);
+    ok = ok && run_all(bench, options, runs, error);
+    if (ok) {
+        const std::string pinning =
+            options.cpu >= 0 ? "pinned to CPU " + std::to_string(options.cpu) : "not pinned";
+        write_report(stdout, {options.cycles, pinning}, runs);
+    } else {
+        std::fprintf(stderr, "rrz-handover: %s\n", error.c_str());
+    }
+    if (own_work) {
+        std::error_code ignored;
+        std::filesystem::remove_all(options.work, ignored);
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,65 @@
+// The hand-over log: fixed-size records that each bench child appends to one file, so that
+// the driver can tell when every child started and ended, on the clock all processes share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string_view>
+
+namespace handover {
+
+enum class Event : std::uint32_t {
+    start = 1,       // `value`: CLOCK_MONOTONIC in ns, taken first thing in main
+    exit = 2,        // `value`: CLOCK_MONOTONIC in ns, taken after the profile writes
+    parent_peak = 3, // `value`: the parent's peak resident set (VmHWM) in KiB
+};
+
+enum class Role : std::uint32_t { menu = 1, game = 2, other = 3 };
+
+struct Record {
+    std::uint32_t event = 0;
+    std::uint32_t role = 0;
+    std::uint32_t arguments_hash = 0; // start: FNV-1a of argv[1..]; exit: 1 if a write failed
+    std::uint32_t reserved = 0;
+    std::int64_t value = 0;
+};
+static_assert(sizeof(Record) == 24, "the log is read back as raw records");
+
+// The environment through which the driver tells the children where to write.
+inline constexpr const char* LOG_VARIABLE = "RRZ_BENCH_LOG";
+inline constexpr const char* PROFILE_VARIABLE = "RRZ_BENCH_PROFILE";
+inline constexpr const char* CYCLES_VARIABLE = "RRZ_BENCH_CYCLES";
+
+// A menu run and a game run append start and exit each: the menu tells its cycle by the
+// number of records already in the log.
+inline constexpr std::size_t RECORDS_PER_CYCLE = 4;
+
+// The menu's "Ends_in" in cycle k is MENU_CHOICES[k % 5]: every game mode in turn, so that
+// every "Call_to" the launcher writes after a game changes the file.
+inline constexpr const char* MENU_CHOICES[] = {"CAMPAIGN", "INSTACTION", "SINGLESCENARIO",
+                                               "MULTIPLAYER", "FOR_DEMO"};
+inline constexpr std::size_t MODE_COUNT = sizeof MENU_CHOICES / sizeof MENU_CHOICES[0];
+// The menu's "Ends_in" after the last cycle: no game mode, so the launcher's loop ends.
+inline constexpr const char* MENU_LAST_CHOICE = "Exit";
+
+inline std::int64_t monotonic_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// FNV-1a over the words, each followed by a NUL, so that "a b" and "ab" differ.
+inline std::uint32_t hash_words(const char* const* words, std::size_t count) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view word = words[i];
+        for (const char c : word) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        hash = (hash ^ 0u) * 16777619u;
+    }
+    return hash;
+}
+
+} // namespace handover

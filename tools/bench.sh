@@ -1,0 +1,151 @@
+#!/bin/bash
+# Builds the benchmarks in Release and runs all of them, printing the figures:
+#   1. hand-over: the launcher against the baseline, N menu/game cycles a run, R runs of
+#      each, interleaved (bench/handover);
+#   2. start-up: program start to first child start, for the Linux launcher and the
+#      baseline, without a display and (where Xvfb exists) with the backdrop on a private
+#      X server; for the Windows build under Wine, beside one Windows program started by
+#      Wine alone; the size of rerazoz.exe (where MinGW-w64 and Wine exist);
+#   3. the profile engine against inih (Google Benchmark).
+#
+#   tools/bench.sh [build-dir]      default: build-bench/ under the project root
+#
+# Environment:
+#   RRZ_BENCH_CYCLES  cycles a run (default 200)     RRZ_BENCH_RUNS  runs (default 7)
+#   RRZ_BENCH_CPU     the CPU to pin the runs to (default: the one found idlest over half
+#                     a second, as other work on the machine goes on); "none" leaves
+#                     them to the scheduler
+#   RRZ_BENCH_WINE=0  skips the Windows build      RRZ_BENCH_QUICK=1  short engine runs
+#
+# Needs (Debian 12): build-essential cmake ninja-build pkg-config libbenchmark-dev
+# libinih-dev libx11-dev; xvfb for the display figures; g++-mingw-w64-i686, wine and
+# wine32:i386 for the Windows figures.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath -m "${1:-$root/build-bench}")
+cycles=${RRZ_BENCH_CYCLES:-200}
+runs=${RRZ_BENCH_RUNS:-7}
+
+# The CPU that was idle longest over half a second: field 5 of a "cpuN" line of /proc/stat
+# counts its idle time.
+idlest_cpu() {
+    local before after
+    before=$(grep '^cpu[0-9]' /proc/stat)
+    sleep 0.5
+    after=$(grep '^cpu[0-9]' /proc/stat)
+    paste -d ' ' <(echo "$before") <(echo "$after") | awk '
+        { n = NF / 2; idle = $(n + 5) - $5; if (cpu == "" || idle > best) { best = idle; cpu = substr($1, 4) } }
+        END { print cpu }'
+}
+cpu=${RRZ_BENCH_CPU:-$(idlest_cpu)}
+
+work=$(mktemp -d /tmp/rrz-bench-XXXXXX)
+xvfb_pid='' wine_started=''
+cleanup() {
+    if [[ -n $wine_started ]]; then
+        wineserver -k >/dev/null 2>&1 || true
+    fi
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+section() { printf '\n== %s\n' "$*"; }
+
+pin=() cpu_option=()
+if [[ $cpu != none ]]; then
+    pin=(taskset -c "$cpu") cpu_option=(--cpu "$cpu")
+fi
+
+section "build (Release) in $build"
+generator=()
+command -v ninja >/dev/null && [[ ! -f $build/CMakeCache.txt ]] && generator=(-G Ninja)
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DRRZ_BUILD_BENCH=ON >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
+cmake --build "$build" --target rrz-handover rrz-startup-probe rrz-profile-bench \
+    >"$work/build.log" || { tail -n 40 "$work/build.log"; exit 1; }
+bench=$build/bench
+echo "machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
+    "$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)," \
+    "kernel $(uname -r), $(df -T "$work" | awk 'NR == 2 { print $2 }') under $work"
+echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+
+section "hand-over: launcher against baseline"
+"$bench/rrz-handover" --cycles "$cycles" --runs "$runs" --work "$work/handover" \
+    "${cpu_option[@]}"
+
+# The start-up figures run in the hand-over bench's install root: the bench child as
+# "mymenu", which ends the loop at once when told there are no cycles.
+layout=$work/handover
+printf '[MenuSystem]\r\nCall_to=Exit\r\nRestart=NO\r\nEnds_in=OK\r\n' >"$layout/menu-system.ini"
+probe() { # probe WATCHED-FILE COMMAND...: start-up, the menu-system file reset each run
+    local watched=$1
+    shift
+    "${pin[@]}" "$bench/rrz-startup-probe" --watch "$watched" --runs "$runs" --pause 1000 \
+        --restore "$layout/menu-system.ini" "$layout/root/DATA/VT_MENUSYSTEM.INI" -- "$@"
+}
+linux_startup() { # linux_startup LABEL: the launcher, then the baseline
+    echo "$1"
+    (cd "$layout/root" &&
+        export RERAZOZ_REGISTRY=$layout/rerazoz.reg RRZ_BENCH_LOG=$layout/handover.log \
+            RRZ_BENCH_PROFILE=$layout/root/DATA/VT_MENUSYSTEM.INI RRZ_BENCH_CYCLES=0 &&
+        printf '  launcher: ' && probe "$layout/handover.log" "$build/rerazoz" &&
+        printf '  baseline: ' && probe "$layout/handover.log" "$bench/rrz-bench-baseline" 0 \
+            mymenu "gameProject.exe")
+}
+
+section "start-up: program start to first child start"
+(unset DISPLAY && linux_startup "Linux, no display (no backdrop window):")
+if command -v Xvfb >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+    DISPLAY=":$(head -n 1 "$work/display")"
+    export DISPLAY
+    linux_startup "Linux, backdrop on Xvfb $DISPLAY:"
+else
+    echo "Linux with a display: skipped (no Xvfb)"
+fi
+
+if [[ ${RRZ_BENCH_WINE:-1} != 0 ]] && command -v i686-w64-mingw32-g++ >/dev/null &&
+    command -v wine >/dev/null; then
+    section "Windows build under Wine"
+    bash "$root/tools/build-windows.sh" "$build/win32" >"$work/windows.log" 2>&1 ||
+        { tail -n 30 "$work/windows.log"; exit 1; }
+    exe=$build/win32/rerazoz.exe
+    i686-w64-mingw32-strip -o "$work/rerazoz-stripped.exe" "$exe"
+    echo "rerazoz.exe: $(stat -c %s "$exe") bytes as built," \
+        "$(stat -c %s "$work/rerazoz-stripped.exe") stripped;" \
+        "Linux rerazoz: $(stat -c %s "$build/rerazoz") bytes"
+    export WINEPREFIX=$build/wine-prefix WINEARCH=win32 WINEDEBUG=-all
+    export WINEDLLOVERRIDES='mscoree,mshtml='
+    grep -qs '^#arch=win32' "$WINEPREFIX/system.reg" || wineboot -i >/dev/null 2>&1
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w
+    # A persistent server stays up between runs, as it does while a desktop session goes on.
+    wineserver -p
+    wine_started=1
+    # The project's stand-in child as "mymenu.exe", marked as a GUI program as the game's
+    # are; with no script it ends the loop. Its transcript's first line marks its start.
+    i686-w64-mingw32-objcopy --subsystem windows \
+        "$build/win32/tools/standin/rerazoz-standin.exe" "$layout/root/mymenu.exe"
+    wine reg add 'HKLM\Software\Zadorive\Rerazoz' /v Target \
+        /d "Z:${layout//\//\\}\\root" /f >/dev/null 2>&1
+    export RERAZOZ_STANDIN_TRANSCRIPT="Z:${layout//\//\\}\\transcript.txt"
+    : >"$layout/transcript.txt"
+    printf 'under Wine %s%s:\n  rerazoz.exe: ' "$(wine --version)" "${DISPLAY:+, on display $DISPLAY}"
+    (cd "$layout/root" && probe "$layout/transcript.txt" wine "$exe")
+    printf '  mymenu.exe alone (one Windows program started by Wine): '
+    (cd "$layout/root" && probe "$layout/transcript.txt" wine "$layout/root/mymenu.exe")
+else
+    section "Windows build under Wine: skipped (needs MinGW-w64 and Wine)"
+fi
+
+section "profile engine against inih"
+quick=()
+[[ ${RRZ_BENCH_QUICK:-0} != 0 ]] && quick=(--benchmark_min_time=0.05)
+"${pin[@]}" "$bench/rrz-profile-bench" "${quick[@]}" 2>&1 | grep -v '^\*\*\*WARNING\*\*\* Library was built as DEBUG'
