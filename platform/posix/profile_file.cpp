@@ -130,24 +130,57 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// A name beside `target` that no one else uses is sought from this seed on.
+struct NameSeed {
+    unsigned long value;
+    NameSeed() {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        value = static_cast<unsigned long>(now.tv_nsec) ^
+                (static_cast<unsigned long>(::getpid()) << 16);
+    }
+    std::string next(const std::string& target) {
+        value = value * 6364136223846793005UL + 1442695040888963407UL;
+        return parent_of(target) + "/." + target.substr(target.find_last_of('/') + 1) + ".rrz-" +
+               std::to_string(value >> 20);
+    }
+};
+
 // Creates a new, empty file beside `target` under a name no one else uses. The mode 0666 lets
 // the umask (and any default ACL) decide, as for any new file.
 int create_temporary(const std::string& target, std::string& path) {
-    const std::string stem =
-        parent_of(target) + "/." + target.substr(target.find_last_of('/') + 1) + ".rrz-";
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned long seed =
-        static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 16);
+    NameSeed seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        seed = seed * 6364136223846793005UL + 1442695040888963407UL;
-        path = stem + std::to_string(seed >> 20);
+        path = seed.next(target);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
     }
     return -1;
+}
+
+// An unnamed file in the directory of `target` (O_TMPFILE), or -1 where the file system has
+// none: a writer killed while it writes the new version then leaves nothing behind.
+int create_unnamed(const std::string& target) {
+    return ::open(parent_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// Gives the unnamed file `fd` a name beside `target`, for the rename. False where it can't be
+// named (no /proc, or the name is taken a hundred times).
+bool name_unnamed(int fd, const std::string& target, std::string& path) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    NameSeed seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = seed.next(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
 }
 
 // Gives the new version the old one's owner, where allowed, and its mode (after the owner, as
@@ -161,30 +194,51 @@ bool take_over_attributes(int fd, const struct stat& old) {
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// Writes the spliced content to a temporary file and renames it over `target`. On any
-// failure the temporary file goes and `target` is untouched.
-bool replace_file(const std::string& target, std::string_view content, const Splice& splice,
-                  const struct stat* old) {
-    std::string path;
-    Descriptor fd(create_temporary(target, path));
-    if (!fd.valid()) {
+// Fills a new file with the spliced content, with the old file's attributes, flushed to disk.
+bool write_version(int fd, std::string_view content, const Splice& splice, const struct stat* old) {
+    if (old && !take_over_attributes(fd, *old)) {
         return false;
     }
+    return write_all(fd, content.substr(0, splice.offset)) && write_all(fd, splice.inserted) &&
+           write_all(fd, content.substr(splice.offset + splice.removed)) && ::fsync(fd) == 0;
+}
+
+// Closes the new version's file and renames it over `target`; the temporary name goes on any
+// failure.
+bool rename_over(Descriptor& fd, const std::string& path, const std::string& target) {
     TemporaryFile temporary(path);
-    if (old && !take_over_attributes(fd.get(), *old)) {
-        return false;
-    }
-    const bool written = write_all(fd.get(), content.substr(0, splice.offset)) &&
-                         write_all(fd.get(), splice.inserted) &&
-                         write_all(fd.get(), content.substr(splice.offset + splice.removed));
-    if (!written || ::fsync(fd.get()) != 0 || !fd.close()) {
-        return false;
-    }
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+    if (!fd.close() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
         return false;
     }
     temporary.keep();
     return true;
+}
+
+// Writes the spliced content to a new file and renames it over `target`. The new version is
+// written unnamed where the file system allows and named only just before the rename, so a
+// writer killed on the way leaves no temporary file (but in that last instant). On any
+// failure the temporary file goes and `target` is untouched.
+bool replace_file(const std::string& target, std::string_view content, const Splice& splice,
+                  const struct stat* old) {
+    std::string path;
+    Descriptor unnamed(create_unnamed(target));
+    if (unnamed.valid()) {
+        if (!write_version(unnamed.get(), content, splice, old)) {
+            return false;
+        }
+        if (name_unnamed(unnamed.get(), target, path)) {
+            return rename_over(unnamed, path, target);
+        }
+    }
+    Descriptor fd(create_temporary(target, path));
+    if (!fd.valid()) {
+        return false;
+    }
+    if (!write_version(fd.get(), content, splice, old)) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    return rename_over(fd, path, target);
 }
 
 // The file a write replaces: the path itself, or the final target of a symbolic link (a

@@ -1,0 +1,101 @@
+// Hostile install roots and a launcher without standard streams: every path the launcher
+// builds survives the root, or, where the root can't name its directory, the launcher ends
+// quietly without touching anything.
+#include "bounds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Runs = std::vector<std::vector<std::string>>;
+
+const std::vector<std::string> PLAN = {"mymenu\tmenu:Ends_in=CAMPAIGN",
+                                       "gameProject.exe\tmenu:Ends_in=QUIT"};
+const Runs PLAYED = {{MENU}, {GAME, "-german", "-variationa"}};
+
+// A relative path that makes `work`/path exactly `length` characters, in names of at most
+// 200 characters.
+std::string nested_name(const fs::path& work, std::size_t length) {
+    std::string name;
+    std::size_t total = work.string().size();
+    while (total < length) {
+        const std::size_t part = std::min<std::size_t>(200, length - total - 1);
+        name += (name.empty() ? "" : "/") + std::string(part, 'd');
+        total += part + 1;
+    }
+    return name;
+}
+
+// Every child started in the root, and the session played through.
+void expect_played(const Install& install, const RunResult& result, const std::string& name) {
+    expect_bounded("install root: " + name, result, 5, 64);
+    EXPECT_EQ(install.runs(), PLAYED);
+    for (const auto& record : install.records()) {
+        EXPECT_EQ(record.front(), install.root().string());
+    }
+    const std::string menu = read_bytes(install.menu_file());
+    EXPECT_EQ(plain_value(menu, "MenuSystem", "Call_to"), "Start");
+    EXPECT_EQ(plain_value(menu, "MenuSystem", "Ends_in"), "QUIT");
+    EXPECT_FALSE(shell_ran_below(install.work()));
+}
+
+TEST(HostileInstallRoots, ALongRootFromTheCurrentDirectoryWorks) {
+    Install install;
+    install.make_root(nested_name(install.work(), 4000));
+    ASSERT_EQ(install.root().string().size(), 4000u);
+    install.remove_registry();
+    install.start_in(install.root());
+    install.set_plan(PLAN);
+    const RunResult result = install.launch();
+    EXPECT_NE(result.stderr_text.find("No Registry- Pathes"), std::string::npos);
+    expect_played(install, result, "4,000 characters");
+}
+
+TEST(HostileInstallRoots, EveryPrintableSpecialCharacterWorks) {
+    const std::string special = " !\"#$%&'()*+,-.:;<=>?@[]^_`{|}~ $(touch PWNED);touch PWNED";
+    for (const bool from_registry : {true, false}) {
+        SCOPED_TRACE(from_registry ? "from the registry" : "from the current directory");
+        Install install(special);
+        if (!from_registry) {
+            install.remove_registry();
+            install.start_in(install.root());
+        }
+        install.set_plan(PLAN);
+        expect_played(install, install.launch(),
+                      from_registry ? "special characters, registry" : "special characters, cwd");
+    }
+}
+
+// On Windows a backslash separates names, so a Linux directory with one in its name can't be
+// named by a root: the launcher finds neither its files nor its children and ends.
+TEST(HostileInstallRoots, ABackslashInADirectoryNameNamesNoDirectory) {
+    Install install("Rera\\zoz");
+    install.set_plan(PLAN);
+    const RunResult result = install.launch({{"PATH", "/usr/bin:/bin"}});
+    expect_bounded("install root: backslash in a name", result, 5, 64);
+    EXPECT_EQ(install.runs(), Runs{});
+    EXPECT_FALSE(fs::exists(install.menu_file()));
+    EXPECT_FALSE(fs::exists(install.work() / "Rera"));
+}
+
+// With its standard streams closed, the launcher's files take the lowest descriptors; the
+// trace it still writes must not land in a profile file.
+TEST(HostileInstallRoots, ALauncherWithoutStandardStreamsDamagesNoFile) {
+    Install install;
+    install.set_plan(PLAN);
+    RunOptions options = install.launch_options();
+    options.close_standard_streams = true;
+    const RunResult result = run_program(options);
+    expect_bounded("launcher without standard streams", result, 5, 64);
+    EXPECT_EQ(install.runs(), PLAYED);
+    const std::string menu = read_bytes(install.menu_file());
+    std::string problem;
+    EXPECT_TRUE(well_formed(menu, problem)) << problem;
+    EXPECT_EQ(menu.find("rerazoz:"), std::string::npos) << menu;
+    EXPECT_EQ(plain_value(menu, "MenuSystem", "Call_to"), "Start");
+}
+
+} // namespace
