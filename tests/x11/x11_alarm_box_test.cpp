@@ -4,7 +4,7 @@
 
 #include "platform.h"
 #include "x11_alarm_box.h"
-#include "x11_inspection.h"
+#include "x11_queries.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -5,7 +5,7 @@
 
 #include "platform.h"
 #include "window/backdrop_window.h"
-#include "x11_inspection.h"
+#include "x11_queries.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,7 +1,7 @@
 // gtest first: Xlib's headers define macros (None, Bool) that gtest's would trip over.
 #include <gtest/gtest.h>
 
-#include "x11_inspection.h"
+#include "x11_queries.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
