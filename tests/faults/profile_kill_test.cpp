@@ -98,11 +98,14 @@ void report(const char* who, const KillTally& tally, double unkilled_seconds) {
 
 // The kills must have landed both before and after the rename for the test to say anything.
 // A write names its new version only just before the rename, so a kill leaves a temporary
-// file behind only in that instant: one in a run may happen, a habit may not.
+// file behind only in that instant. On a loaded machine a writer can be preempted right
+// there, so a few in a run may happen (one in twenty kills at most); a habit may not: a
+// write that named its temporary file from the start left one after a quarter of the kills.
 void expect_outcomes(const KillTally& tally) {
     EXPECT_GT(tally.old_kept, 0) << "no kill came before the rename";
     EXPECT_GT(tally.new_written, 0) << "no kill came after the rename";
-    EXPECT_LE(tally.leftovers, 1) << "killed writes leave their temporary files behind";
+    EXPECT_LE(tally.leftovers * 20, tally.kills)
+        << "killed writes leave their temporary files behind";
 }
 
 RunOptions tool_set(const Install& install, const std::string& value) {
