@@ -86,32 +86,6 @@ bool directive(Session& s, const std::string& line, Mode& mode) {
 
 } // namespace
 
-std::vector<std::string> split_tabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) {
-            return fields;
-        }
-        start = tab + 1;
-    }
-}
-
-std::string unescape_field(const std::string& field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 1 < field.size()) {
-            const char next = field[++i];
-            out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
 std::vector<Session> parse_sessions(const std::string& text, const std::string& file,
                                     std::string& error) {
     std::vector<Session> sessions;

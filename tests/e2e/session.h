@@ -20,6 +20,8 @@
 // '#' starts a comment line outside scripts. " | " may stand for a tab anywhere.
 #pragma once
 
+#include "record_fields.h"
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -53,9 +55,3 @@ std::vector<Session> parse_sessions(const std::string& text, const std::string& 
 
 // Every session of every *.session file in `dir`, in file-name order.
 std::vector<Session> load_sessions(const std::filesystem::path& dir);
-
-// Splits a line at tabs.
-std::vector<std::string> split_tabs(const std::string& line);
-
-// Reverses the stand-in transcript's escapes (\\ \t \n \r).
-std::string unescape_field(const std::string& field);

@@ -22,6 +22,7 @@
 // whose plan ran out can't go on forever; a start as another part than planned does the
 // same and ends with 98.
 #include "platform.h"
+#include "record_fields.h"
 
 #include <cerrno>
 #include <csignal>
@@ -36,31 +37,6 @@
 #include <vector>
 
 namespace {
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        out += c == '\\'   ? "\\\\"
-               : c == '\t' ? "\\t"
-               : c == '\n' ? "\\n"
-               : c == '\r' ? "\\r"
-                           : std::string(1, c);
-    }
-    return out;
-}
-
-std::string unescaped(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            const char next = text[++i];
-            out += next == 't' ? '\t' : next == 'n' ? '\n' : next;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -92,9 +68,9 @@ std::size_t record_start(int argc, char** argv) {
     for (const char c : read_text(runs)) {
         before += c == '\n';
     }
-    std::string line = escaped(platform::get_current_dir());
+    std::string line = escape_field(platform::get_current_dir());
     for (int i = 0; i < argc; ++i) {
-        line += "\t" + escaped(argv[i]);
+        line += "\t" + escape_field(argv[i]);
     }
     line += "\n";
     const int fd = ::open(runs, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -110,7 +86,7 @@ void set_key(const char* file, const char* section, const std::string& assignmen
     const std::string key = assignment.substr(0, equals);
     const std::string value = equals == std::string::npos ? "" : assignment.substr(equals + 1);
     std::string dir = platform::get_current_dir();
-    platform::write_profile_string(section, key.c_str(), unescaped(value).c_str(),
+    platform::write_profile_string(section, key.c_str(), unescape_field(value).c_str(),
                                    dir + "\\DATA\\" + file);
 }
 

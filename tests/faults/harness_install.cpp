@@ -1,5 +1,6 @@
 // The scratch install of the fault and hostile tests, and plain looks at the files it holds.
 #include "harness.h"
+#include "record_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A record field with the fault child's escapes (\t \n \r \\) resolved.
-std::string unescaped(const std::string& field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 1 < field.size()) {
-            const char next = field[++i];
-            out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
 
 std::string trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -136,15 +123,9 @@ std::vector<std::vector<std::string>> Install::records() const {
     std::vector<std::vector<std::string>> runs;
     std::istringstream lines(read_bytes(work_ / "runs.txt"));
     for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::size_t begin = 0;
-        for (;;) {
-            const std::size_t tab = line.find('\t', begin);
-            fields.push_back(unescaped(line.substr(begin, tab - begin)));
-            if (tab == std::string::npos) {
-                break;
-            }
-            begin = tab + 1;
+        std::vector<std::string> fields = split_tabs(line);
+        for (std::string& field : fields) {
+            field = unescape_field(field);
         }
         runs.push_back(fields);
     }

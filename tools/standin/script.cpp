@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "record_fields.h"
 #include "standin.h"
 
 #include <csignal>
@@ -10,35 +11,6 @@ namespace {
 
 constexpr const char* MENU_FILE = "DATA\\VT_MENUSYSTEM.INI";
 constexpr const char* CAMPAIGN_FILE = "DATA\\VT_CAMPAIGN.INI";
-
-std::vector<std::string> split_tabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) {
-            return fields;
-        }
-        start = tab + 1;
-    }
-}
-
-std::string unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            const char next = text[i + 1];
-            if (next == 't' || next == 'n' || next == '\\') {
-                out += next == 't' ? '\t' : next == 'n' ? '\n' : '\\';
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
 
 std::string native_file(const std::string& file) {
     std::string path = from_current_dir(file);
@@ -82,11 +54,11 @@ int perform_block(const Block& block) {
         const auto& f = action.fields;
         const std::string& verb = f[0];
         if (verb == "write" && f.size() == 5) {
-            write_key(f[1], f[2], f[3], unescape(f[4]));
+            write_key(f[1], f[2], f[3], unescape_field(f[4]));
         } else if (verb == "menu" && f.size() == 3) {
-            write_key(MENU_FILE, "MenuSystem", f[1], unescape(f[2]));
+            write_key(MENU_FILE, "MenuSystem", f[1], unescape_field(f[2]));
         } else if (verb == "campaign" && f.size() == 3) {
-            write_key(CAMPAIGN_FILE, "Campaign", f[1], unescape(f[2]));
+            write_key(CAMPAIGN_FILE, "Campaign", f[1], unescape_field(f[2]));
         } else if (verb == "create" && f.size() == 2) {
             if (std::FILE* file = std::fopen(native_file(f[1]).c_str(), "wb")) {
                 std::fclose(file);

@@ -1,6 +1,7 @@
 #include "standin.h"
 
 #include "platform.h"
+#include "record_fields.h"
 #include "script.h"
 
 #include <cstdio>
@@ -11,31 +12,6 @@
 int run_interactive(const Run& run); // interactive.cpp
 
 namespace {
-
-// A transcript field: backslash, tab, newline and carriage return written as escapes so
-// that every record stays one line.
-std::string escape(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string read_file(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -51,9 +27,9 @@ std::size_t append_record(const char* transcript, const Run& run) {
     for (const char c : before) {
         records += c == '\n';
     }
-    std::string line = escape(run.program) + "\t" + escape(run.current_dir);
+    std::string line = escape_field(run.program) + "\t" + escape_field(run.current_dir);
     for (const std::string& arg : run.args) {
-        line += "\t" + escape(arg);
+        line += "\t" + escape_field(arg);
     }
     line += "\n";
     if (std::FILE* out = std::fopen(transcript, "ab")) {
