@@ -10,15 +10,48 @@
 // command k modulo their number); one last menu run follows the last cycle, as the
 // launcher's loop ends after a menu run. Each command's first word names a program in the
 // current directory. Exits 0 when every child started, 1 otherwise, 2 on bad arguments.
+//
+// With RRZ_BENCH_BARE_READS set to the install root, it does between each menu and game what
+// the launcher's reads there cost the system at the least, and nothing more: the change of
+// directory and six times open, fstat, one read and close of the two profile files, their
+// bytes left unlooked at. The hand-over from the menu then has the floor for a launcher that
+// reads its six keys afresh from the files.
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The system calls of one profile read, on a file of at most a few KiB.
+void read_bare(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0) {
+        char buffer[4096];
+        [[maybe_unused]] const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+// What the launcher does between the menu's end and the game's start, in the same order.
+void menu_to_game_floor(const std::string& root) {
+    const std::string menu_system = root + "/DATA/VT_MENUSYSTEM.INI";
+    const std::string campaign = root + "/DATA/VT_CAMPAIGN.INI";
+    read_bare(menu_system); // "Restart"
+    read_bare(menu_system); // "Ends_in"
+    [[maybe_unused]] const int changed = ::chdir((root + "/").c_str());
+    for (int key = 0; key < 4; ++key) {
+        read_bare(campaign);
+    }
+}
 
 // A command line split at its blanks (the bench's commands hold no quotes), ready for
 // posix_spawn: the program's path and its argument vector.
@@ -88,9 +121,13 @@ int main(int argc, char** argv) {
     if (menu.empty()) {
         return 2;
     }
+    const char* bare_reads_root = std::getenv("RRZ_BENCH_BARE_READS");
     bool all_started = true;
     for (unsigned long cycle = 0; cycle < cycles; ++cycle) {
         all_started = menu.run() && all_started;
+        if (bare_reads_root != nullptr) {
+            menu_to_game_floor(bare_reads_root);
+        }
         all_started = games[cycle % games.size()].run() && all_started;
     }
     all_started = menu.run() && all_started;

@@ -12,6 +12,8 @@ int run_and_wait(const std::string& command_line) {
         trace("not started: \"" + command_line + "\" (program not found or not executable)");
         return 0;
     }
-    trace("ended \"" + command_line + "\" with exit status " + std::to_string(exit_status));
+    if (tracing()) {
+        trace("ended \"" + command_line + "\" with exit status " + std::to_string(exit_status));
+    }
     return 1;
 }

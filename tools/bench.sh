@@ -1,7 +1,9 @@
 #!/bin/bash
 # Builds the benchmarks in Release and runs all of them, printing the figures:
 #   1. hand-over: the launcher against the baseline, N menu/game cycles a run, R runs of
-#      each, interleaved (bench/handover);
+#      each, interleaved (bench/handover), with the launcher's own time per hand-over; then
+#      the same against the baseline that also makes the bare system calls of the
+#      launcher's six reads (the floor for a launcher that reads its keys afresh);
 #   2. start-up: program start to first child start, for the Linux launcher and the
 #      baseline, without a display and (where Xvfb exists) with the backdrop on a private
 #      X server; for the Windows build under Wine, beside one Windows program started by
@@ -76,6 +78,10 @@ echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 section "hand-over: launcher against baseline"
 "$bench/rrz-handover" --cycles "$cycles" --runs "$runs" --work "$work/handover" \
     "${cpu_option[@]}"
+
+section "hand-over: launcher against the baseline with the bare system calls of the reads"
+"$bench/rrz-handover" --cycles "$cycles" --runs "$runs" --work "$work/handover" \
+    --bare-reads --own-time none "${cpu_option[@]}"
 
 # The start-up figures run in the hand-over bench's install root: the bench child as
 # "mymenu", which ends the loop at once when told there are no cycles.

@@ -1,7 +1,7 @@
 // rrz-handover: the launcher against the baseline, run after run, interleaved.
 //
-//   rrz-handover [--cycles N] [--runs R] [--cpu K] [--work DIR] [--display]
-//                [--launcher PATH] [--baseline PATH] [--child PATH]
+//   rrz-handover [--cycles N] [--runs R] [--cpu K] [--work DIR] [--display] [--bare-reads]
+//                [--launcher PATH] [--baseline PATH] [--child PATH] [--own-time PATH]
 //
 // Each run lays the menu-system file out afresh and plays N menu/game cycles, first with
 // one program and then with the other (the order alternates from run to run, so that a
@@ -9,6 +9,14 @@
 // the same order with the same arguments under both programs, and the keys the launcher
 // leaves behind. Exits 0 with the report on standard output, 1 when a check fails, 2 on
 // bad arguments.
+//
+// After the runs the launcher plays once more with the rrz-own-time library preloaded
+// (--own-time names it; "none" leaves this run out), which tells the launcher's own part of
+// each hand-over: from the reap of one child to the start of the next.
+//
+// --bare-reads has the baseline make the bare system calls of the launcher's six reads and its
+// change of directory between each menu and game (see bench/baseline.cpp): the menu -> game
+// figures then compare the launcher with that floor.
 //
 // N is at least 1. --cpu pins the driver and everything it starts to one CPU. --display
 // keeps DISPLAY, so that the launcher puts its backdrop up. --work lays the install root
@@ -23,6 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +40,7 @@
 #define RRZ_BENCH_LAUNCHER "rerazoz"
 #define RRZ_BENCH_BASELINE "rrz-bench-baseline"
 #define RRZ_BENCH_CHILD "rrz-bench-child"
+#define RRZ_BENCH_OWN_TIME "none"
 #endif
 
 namespace {
@@ -40,9 +51,11 @@ struct Options {
     int cpu = -1;
     std::string work;
     bool display = false;
+    bool bare_reads = false;
     std::string launcher = RRZ_BENCH_LAUNCHER;
     std::string baseline = RRZ_BENCH_BASELINE;
     std::string child = RRZ_BENCH_CHILD;
+    std::string own_time = RRZ_BENCH_OWN_TIME;
 };
 
 // "Call_to" after the last game of a run, by that game's mode, when its outcome was "OK".
@@ -59,8 +72,8 @@ bool parse_count(const char* text, std::size_t& value) {
 bool parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--display") {
-            options.display = true;
+        if (flag == "--display" || flag == "--bare-reads") {
+            (flag == "--display" ? options.display : options.bare_reads) = true;
             continue;
         }
         if (i + 1 == argc) {
@@ -82,6 +95,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.baseline = value;
         } else if (flag == "--child") {
             options.child = value;
+        } else if (flag == "--own-time") {
+            options.own_time = value;
         } else {
             return false;
         }
@@ -103,10 +118,48 @@ class Bench {
              std::string(handover::LOG_VARIABLE) + "=" + install.log_file,
              std::string(handover::PROFILE_VARIABLE) + "=" + install.menu_system_file,
              std::string(handover::CYCLES_VARIABLE) + "=" + std::to_string(options.cycles)});
+        baseline_env_ = env_;
+        if (options.bare_reads) {
+            baseline_env_.push_back("RRZ_BENCH_BARE_READS=" + install.root);
+        }
     }
 
     bool run_launcher(ProgramFigures& out, std::string& error) {
-        if (!play("the launcher", {options_.launcher}, out, error)) {
+        return run_launcher_with(env_, out, error);
+    }
+
+    // One more run of the launcher with the probe preloaded; its lines in `lines`.
+    bool run_own_time(const std::string& probe, std::string& lines, std::string& error) {
+        const std::string log = install_.log_file + ".own-time";
+        std::vector<std::string> env = env_;
+        env.push_back("LD_PRELOAD=" + probe);
+        env.push_back("RRZ_OWN_TIME_LOG=" + log);
+        std::error_code ignored;
+        std::filesystem::remove(log, ignored);
+        ProgramFigures figures;
+        if (!run_launcher_with(env, figures, error)) {
+            return false;
+        }
+        std::ifstream in(log);
+        lines.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (lines.empty()) {
+            error = "the own-time probe " + probe + " wrote nothing";
+            return false;
+        }
+        return true;
+    }
+
+    bool run_baseline(ProgramFigures& out, std::string& error) {
+        std::vector<std::string> argv = {options_.baseline, std::to_string(options_.cycles),
+                                         install_.menu_command};
+        argv.insert(argv.end(), install_.game_commands.begin(), install_.game_commands.end());
+        return play("the baseline", argv, baseline_env_, out, error);
+    }
+
+  private:
+    bool run_launcher_with(const std::vector<std::string>& env, ProgramFigures& out,
+                           std::string& error) {
+        if (!play("the launcher", {options_.launcher}, env, out, error)) {
             return false;
         }
         const std::string call_to = menu_system_value(install_, "Call_to");
@@ -118,19 +171,10 @@ class Bench {
         return true;
     }
 
-    bool run_baseline(ProgramFigures& out, std::string& error) {
-        std::vector<std::string> argv = {options_.baseline, std::to_string(options_.cycles),
-                                         install_.menu_command};
-        argv.insert(argv.end(), install_.game_commands.begin(), install_.game_commands.end());
-        return play("the baseline", argv, out, error);
-    }
-
-  private:
-    bool play(const std::string& what, const std::vector<std::string>& argv, ProgramFigures& out,
-              std::string& error) {
+    bool play(const std::string& what, const std::vector<std::string>& argv,
+              const std::vector<std::string>& env, ProgramFigures& out, std::string& error) {
         ProgramRun run;
-        if (!reset_for_run(install_, error) ||
-            !run_program(argv, env_, install_.root, run, error)) {
+        if (!reset_for_run(install_, error) || !run_program(argv, env, install_.root, run, error)) {
             return false;
         }
         if (run.exit_status != 0) {
@@ -148,6 +192,7 @@ class Bench {
     const Options& options_;
     const InstallRoot& install_;
     std::vector<std::string> env_;
+    std::vector<std::string> baseline_env_;
 };
 
 bool run_all(Bench& bench, const Options& options, std::vector<RunPair>& runs, std::string& error) {
@@ -177,8 +222,8 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--cycles N] [--runs R] [--cpu K] [--work DIR] "
-                     "[--display] [--launcher PATH] [--baseline PATH] "
-                     "[--child PATH]\n",
+                     "[--display] [--bare-reads] [--launcher PATH] [--baseline PATH] "
+                     "[--child PATH] [--own-time PATH]\n",
                      argv[0]);
         return 2;
     }
@@ -201,10 +246,18 @@ int main(int argc, char** argv) {
     bool ok = lay_out_install_root(options.work, options.child, install, error);
     Bench bench(options, install);
     ok = ok && run_all(bench, options, runs, error);
+    std::string own_time;
+    ok =
+        ok && (options.own_time == "none" || bench.run_own_time(options.own_time, own_time, error));
     if (ok) {
         const std::string pinning =
             options.cpu >= 0 ? "pinned to CPU " + std::to_string(options.cpu) : "not pinned";
         write_report(stdout, {options.cycles, pinning}, runs);
+        if (!own_time.empty()) {
+            std::printf("the launcher's own time, reap to next start (one more run, %s "
+                        "preloaded):\n%s",
+                        options.own_time.c_str(), own_time.c_str());
+        }
     } else {
         std::fprintf(stderr, "rrz-handover: %s\n", error.c_str());
     }

@@ -39,29 +39,50 @@ std::vector<double> ratios(const std::vector<RunPair>& runs, const Pick& pick) {
     return values;
 }
 
+const Pick MENU_TO_GAME = [](const ProgramFigures& p) { return median(p.figures.menu_to_game_us); };
+const Pick GAME_TO_MENU = [](const ProgramFigures& p) { return median(p.figures.game_to_menu_us); };
+const Pick ALL_HANDOVERS = [](const ProgramFigures& p) { return median(p.figures.handovers_us); };
+
+// Run by run: the menu's exit to the game's start, the hand-over the target is set for, and
+// the ratio of the other two kinds beside it.
 void write_run_table(std::FILE* out, const std::vector<RunPair>& runs) {
-    std::fprintf(out,
-                 "run | launcher hand-over (us): median    p10    p90 | baseline: median    p10"
-                 "    p90 | ratio\n");
+    std::fprintf(out, "run | menu -> game (us): launcher median    p10    p90 | baseline median"
+                      "    p10    p90 | ratio | ratio game -> menu, all\n");
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        const std::vector<double>& l = runs[i].launcher.figures.handovers_us;
-        const std::vector<double>& b = runs[i].baseline.figures.handovers_us;
-        std::fprintf(out, "%3zu | %24s%7.1f %6.1f %6.1f |           %7.1f %6.1f %6.1f | %5.3f\n",
-                     i + 1, "", median(l), quantile(l, 0.1), quantile(l, 0.9), median(b),
-                     quantile(b, 0.1), quantile(b, 0.9), median(l) / median(b));
+        const std::vector<double>& l = runs[i].launcher.figures.menu_to_game_us;
+        const std::vector<double>& b = runs[i].baseline.figures.menu_to_game_us;
+        const auto ratio = [&](const Pick& pick) {
+            return pick(runs[i].launcher) / pick(runs[i].baseline);
+        };
+        std::fprintf(out, "%3zu | %34.1f %6.1f %6.1f | %15.1f %6.1f %6.1f | %5.3f | %5.3f %5.3f\n",
+                     i + 1, median(l), quantile(l, 0.1), quantile(l, 0.9), median(b),
+                     quantile(b, 0.1), quantile(b, 0.9), ratio(MENU_TO_GAME), ratio(GAME_TO_MENU),
+                     ratio(ALL_HANDOVERS));
     }
 }
 
+// The launcher's figure less the baseline's, run by run.
+std::vector<double> differences(const std::vector<RunPair>& runs, const Pick& pick) {
+    std::vector<double> values;
+    for (const RunPair& run : runs) {
+        values.push_back(pick(run.launcher) - pick(run.baseline));
+    }
+    return values;
+}
+
+// One figure over the runs, with the launcher's extra over the baseline (the median of the
+// differences run by run) in `unit`.
 void write_kind(std::FILE* out, const char* what, const std::vector<RunPair>& runs,
-                const Pick& pick) {
+                const Pick& pick, const char* unit = "us") {
     const Spread launcher = spread_of(per_run(runs, true, pick));
     const Spread baseline = spread_of(per_run(runs, false, pick));
     const Spread ratio = spread_of(ratios(runs, pick));
     std::fprintf(out,
                  "%s: launcher %.1f [%.1f .. %.1f], baseline %.1f [%.1f .. %.1f], "
-                 "ratio %.3f [%.3f .. %.3f]\n",
+                 "ratio %.3f [%.3f .. %.3f]; launcher - baseline %.1f %s\n",
                  what, launcher.median, launcher.low, launcher.high, baseline.median, baseline.low,
-                 baseline.high, ratio.median, ratio.low, ratio.high);
+                 baseline.high, ratio.median, ratio.low, ratio.high,
+                 median(differences(runs, pick)), unit);
 }
 
 } // namespace
@@ -77,28 +98,24 @@ void write_report(std::FILE* out, const ReportSetting& setting, const std::vecto
     write_run_table(out, runs);
     std::fprintf(out, "\nmedians over the runs, [lowest .. highest run]; times in us\n");
 
-    const Pick all = [](const ProgramFigures& p) { return median(p.figures.handovers_us); };
-    const std::vector<double> ratio_all = ratios(runs, all);
-    const Spread ratio = spread_of(ratio_all);
-    write_kind(out, "hand-over", runs, all);
+    // The headline: the menu's exit to the next child's start, reads only.
+    const std::vector<double> headline = ratios(runs, MENU_TO_GAME);
+    const Spread ratio = spread_of(headline);
     const auto within =
-        std::count_if(ratio_all.begin(), ratio_all.end(), [](double r) { return r <= 1.10; });
+        std::count_if(headline.begin(), headline.end(), [](double r) { return r <= 1.10; });
     std::fprintf(out,
-                 "hand-over ratio launcher/baseline: median %.3f [%.3f .. %.3f]; runs within "
-                 "1.10: %td of %zu\n",
+                 "hand-over ratio launcher/baseline (menu -> game): median %.3f [%.3f .. %.3f]; "
+                 "runs within 1.10: %td of %zu\n",
                  ratio.median, ratio.low, ratio.high, within, runs.size());
-    const Spread launcher = spread_of(per_run(runs, true, all));
-    const Spread baseline = spread_of(per_run(runs, false, all));
-    std::fprintf(out, "overhead per hand-over: %.1f us\n", launcher.median - baseline.median);
-    write_kind(out, "  menu -> game", runs,
-               [](const ProgramFigures& p) { return median(p.figures.menu_to_game_us); });
-    write_kind(out, "  game -> menu", runs,
-               [](const ProgramFigures& p) { return median(p.figures.game_to_menu_us); });
+    write_kind(out, "  menu -> game (reads only)", runs, MENU_TO_GAME);
+    write_kind(out, "  game -> menu (with the Call_to write)", runs, GAME_TO_MENU);
+    write_kind(out, "  all hand-overs", runs, ALL_HANDOVERS);
 
     const Pick width = [](const ProgramFigures& p) {
-        const std::vector<double>& h = p.figures.handovers_us;
+        const std::vector<double>& h = p.figures.menu_to_game_us;
         return quantile(h, 0.1) > 0 ? quantile(h, 0.9) / quantile(h, 0.1) : 0;
     };
+    const Spread baseline = spread_of(per_run(runs, false, MENU_TO_GAME));
     std::fprintf(out,
                  "noise: baseline run medians spread %.1f %% (highest - lowest over median); "
                  "p90/p10 within a run: launcher %.2f, baseline %.2f\n",
@@ -107,7 +124,8 @@ void write_report(std::FILE* out, const ReportSetting& setting, const std::vecto
 
     write_kind(out, "start-up (start to first child)", runs,
                [](const ProgramFigures& p) { return p.figures.startup_us; });
-    write_kind(out, "peak memory (VmHWM, KiB)", runs, [](const ProgramFigures& p) {
-        return static_cast<double>(p.figures.parent_peak_kib);
-    });
+    write_kind(
+        out, "peak memory (VmHWM, KiB)", runs,
+        [](const ProgramFigures& p) { return static_cast<double>(p.figures.parent_peak_kib); },
+        "KiB");
 }

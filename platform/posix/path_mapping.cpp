@@ -45,9 +45,14 @@ bool is_dot_name(std::string_view name) {
 
 } // namespace
 
+std::string slashed_path(const std::string& path) {
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return slashed;
+}
+
 std::string native_path(const std::string& path) {
-    std::string native = path;
-    std::replace(native.begin(), native.end(), '\\', '/');
+    std::string native = slashed_path(path);
     if (native.empty() || entry_exists(native)) {
         return native;
     }

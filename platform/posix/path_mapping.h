@@ -9,3 +9,9 @@
 // ASCII case. A name with no such entry (a file about to be created) stays as given.
 // Relative paths stay relative to the current directory.
 std::string native_path(const std::string& path);
+
+// The launcher path with every backslash turned into '/' and nothing else changed. It is
+// the native path whenever it names an existing entry, so a caller may try it first and
+// ask native_path only when the file system has no such name: the answer is the same,
+// without the check that native_path makes on every call.
+std::string slashed_path(const std::string& path);

@@ -110,6 +110,36 @@ class SpawnActions {
     bool ok_{false};
 };
 
+// The file actions of every child, the same each time, so they are made once (the check of
+// the descriptor costs a system call); null while they can't be made.
+const posix_spawn_file_actions_t* child_file_actions() {
+    static SpawnActions actions;
+    static bool ready = false;
+    ready = ready || actions.close_all_but_standard();
+    return ready ? actions.get() : nullptr;
+}
+
+// The program file a start tries before any search: a bare name as it stands in the current
+// directory, when the access check lets it be executed. When that starts, it is a regular
+// file, and the search would have found that same file first. One access check is cheaper
+// than the search's two, and far cheaper than a start that fails.
+std::optional<std::string> first_guess(const std::string& name) {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::string path = "./" + name;
+    if (::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+// Starts `argv` from the file `program`; true, with the child in `pid`, when it started.
+bool spawn(const std::string& program, char* const* argv, pid_t& pid) {
+    const posix_spawn_file_actions_t* actions = child_file_actions();
+    return actions && ::posix_spawn(&pid, program.c_str(), actions, nullptr, argv, environ) == 0;
+}
+
 // The child's exit code, or 128 + the signal that ended it, as a shell reports it.
 int wait_for(pid_t pid) {
     int status = 0;
@@ -135,19 +165,20 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     if (words.empty()) {
         return false;
     }
-    const std::optional<std::string> program = find_program(words.front());
-    SpawnActions actions;
-    if (!program || !actions.close_all_but_standard()) {
-        return false;
-    }
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    // The common case starts at the first try and costs no search; when that try fails (a
+    // directory, a file that can't be executed), the search gives the answer.
     pid_t pid = 0;
-    if (::posix_spawn(&pid, program->c_str(), actions.get(), nullptr, argv.data(), environ) != 0) {
-        return false;
+    const std::optional<std::string> guess = first_guess(words.front());
+    if (!guess || !spawn(*guess, argv.data(), pid)) {
+        const std::optional<std::string> program = find_program(words.front());
+        if (!program || !spawn(*program, argv.data(), pid)) {
+            return false;
+        }
     }
     exit_status = wait_for(pid);
     return true;

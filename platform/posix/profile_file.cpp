@@ -93,7 +93,8 @@ Opened read_whole(const std::string& path, std::string& content, struct stat& in
     }
     // One byte more than the size, so that the end shows in the first pass; the file may
     // still grow while it is read.
-    content.resize(static_cast<std::size_t>(info.st_size) + 1);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    content.resize(size + 1);
     std::size_t used = 0;
     for (;;) {
         if (used == content.size()) {
@@ -111,6 +112,11 @@ Opened read_whole(const std::string& path, std::string& content, struct stat& in
             break;
         }
         used += static_cast<std::size_t>(got);
+        // All that fstat counted, and the byte beyond left unfilled: the read met the end, and
+        // asking once more would only cost a system call to hear so.
+        if (used == size && used < content.size()) {
+            break;
+        }
     }
     content.resize(used);
     return Opened::read;
@@ -194,7 +200,10 @@ bool take_over_attributes(int fd, const struct stat& old) {
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// Fills a new file with the spliced content, with the old file's attributes, flushed to disk.
+// Fills a new file with the spliced content, with the old file's attributes, flushed to disk
+// before it is renamed: without the flush a power loss soon after a write could leave an empty
+// file on file systems that don't order the data before the rename (XFS, ext4 without
+// auto_da_alloc). It is most of a write's time, and one write follows each game.
 bool write_version(int fd, std::string_view content, const Splice& splice, const struct stat* old) {
     if (old && !take_over_attributes(fd, *old)) {
         return false;

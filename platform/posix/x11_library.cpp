@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <string>
 
@@ -123,6 +124,12 @@ unsigned long error_count() {
 }
 
 std::unique_ptr<Connection> open_connection() {
+    // XOpenDisplay(NULL) fails without a display name, so the library is not loaded then:
+    // loading libX11 and the libraries it needs would be most of the launcher's start-up.
+    const char* display_name = std::getenv("DISPLAY");
+    if (display_name == nullptr || *display_name == '\0') {
+        return nullptr;
+    }
     const Functions* functions = xlib();
     if (functions == nullptr) {
         return nullptr;

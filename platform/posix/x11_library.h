@@ -102,7 +102,7 @@ class Connection {
 unsigned long error_count();
 
 // Opens a connection through the process's Xlib: null when there is no library or no
-// display.
+// display. Without a display name (DISPLAY unset or empty) the library is not loaded.
 std::unique_ptr<Connection> open_connection();
 
 } // namespace x11

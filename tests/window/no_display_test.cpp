@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -61,6 +63,30 @@ TEST_F(NoDisplay, AlarmFallsBackToOneLineOnStandardError) {
         platform::show_alarm_box(c.text, c.caption);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
     }
+}
+
+// Other tests load libX11 on purpose, so this check runs in a fresh process.
+bool libx11_mapped() {
+    std::ifstream maps("/proc/self/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)),
+                           std::istreambuf_iterator<char>());
+    return text.find("libX11.so") != std::string::npos;
+}
+
+TEST_F(NoDisplay, LibX11IsNotLoadedWithoutADisplayName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (const char* display : {static_cast<const char*>(nullptr), ""}) {
+                if (display != nullptr) {
+                    ::setenv("DISPLAY", display, 1);
+                }
+                create_backdrop_window(nullptr, 10);
+                platform::show_alarm_box("text", "caption");
+            }
+            std::exit(libx11_mapped() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
