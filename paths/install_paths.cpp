@@ -15,7 +15,16 @@ PathTable g_target_table;
 std::string current_dir_after_alarm(const char* why) {
     platform::show_alarm_box(ALARM_TEXT, ALARM_CAPTION);
     std::string root = platform::get_current_dir();
-    trace("install root \"" + root + "\" from the current directory (" + why + ")");
+    // A current directory that can't be named (too long, or removed) is still where the
+    // launcher runs: "." keeps every path relative to it, where an empty root would put
+    // the base directory at the top of the file system.
+    if (root.empty()) {
+        root.push_back('.');
+    }
+    if (tracing()) {
+        trace("install root \"" + root + "\" from the current directory (" + std::string(why) +
+              ")");
+    }
     return root;
 }
 

@@ -117,6 +117,15 @@ TEST(PathTable, UnusableValueTakesTheAlarmPathAndClosesTheKey) {
                                        "get_current_dir -> C:\\Here\n");
 }
 
+TEST(PathTable, ACurrentDirectoryThatCannotBeNamedStaysRelative) {
+    recording::reset();
+    recording::script().key_opens = false;
+    recording::script().current_dir = "";
+    init_install_paths();
+    EXPECT_EQ(entry(PATH_BASE), ".\\");
+    EXPECT_EQ(entry(PATH_DATA), ".\\DATA\\");
+}
+
 TEST(PathTable, LongRootsAreHeldWhole) {
     recording::reset();
     recording::script().key_opens = false;
