@@ -29,7 +29,8 @@ std::size_t append_record(const char* transcript, const Run& run) {
     }
     std::string line = escape_field(run.program) + "\t" + escape_field(run.current_dir);
     for (const std::string& arg : run.args) {
-        line += "\t" + escape_field(arg);
+        line += '\t';
+        line += escape_field(arg);
     }
     line += "\n";
     if (std::FILE* out = std::fopen(transcript, "ab")) {
