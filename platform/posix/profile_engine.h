@@ -73,6 +73,11 @@ std::string apply_splice(std::string_view content, const Splice& splice);
 
 // ---- Files -------------------------------------------------------------------------------
 
+// The bytes of the file at `file` (a native path), read once, for several reads of one
+// moment of the file: true with the bytes (none for a missing file in an existing directory),
+// or false when the file can't be opened or held in memory, or is no regular file.
+bool read_file(const std::string& file, std::string& content);
+
 // read_string on the file at `file` (a native path). A missing file reads as an empty one; a
 // file that can't be opened, or is no regular file, gives unopened_default.
 std::string get_string(const std::string& file, const char* section, const char* key,

@@ -304,12 +304,23 @@ bool write_key(const std::string& file, const char* section, const char* key, co
 // A file too large to be held in memory reads as one that can't be opened, and a write to it
 // fails: no exception leaves the engine.
 
+bool read_file(const std::string& file, std::string& content) {
+    try {
+        struct stat info {};
+        if (read_whole(file, content, info) != Opened::unopenable) {
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    content.clear();
+    return false;
+}
+
 std::string get_string(const std::string& file, const char* section, const char* key,
                        const char* default_value, std::size_t size) {
     try {
         std::string content;
-        struct stat info {};
-        if (read_whole(file, content, info) != Opened::unopenable) {
+        if (read_file(file, content)) {
             return read_string(content, section, key, default_value, size);
         }
     } catch (const std::bad_alloc&) {
@@ -320,8 +331,7 @@ std::string get_string(const std::string& file, const char* section, const char*
 unsigned get_int(const std::string& file, const char* section, const char* key, int default_value) {
     try {
         std::string content;
-        struct stat info {};
-        if (read_whole(file, content, info) != Opened::unopenable) {
+        if (read_file(file, content)) {
             return read_int(content, section, key, default_value);
         }
     } catch (const std::bad_alloc&) {
