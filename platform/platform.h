@@ -84,6 +84,15 @@ unsigned read_profile_int(const char* section, const char* key, int default_valu
 bool write_profile_string(const char* section, const char* key, const char* value,
                           const std::string& file);
 
+// Reads of `file` made between begin_profile_snapshot(file) and end_profile_snapshot() may
+// all answer from one reading of the file, taken at the first of them. The caller brackets
+// only reads between which nothing it must see can change the file: no child runs and the
+// launcher writes nothing there (a write to the file ends the one reading all the same, so a
+// later read sees it). Windows calls its profile API for every read; Linux reads the file
+// once instead of once per key. One bracket at a time; begin ends any earlier one.
+void begin_profile_snapshot(const std::string& file);
+void end_profile_snapshot();
+
 // ---- Trace ----------------------------------------------------------------------------
 
 // True when the player asked for a trace (environment variable RERAZOZ_TRACE set).

@@ -77,6 +77,10 @@ unsigned read_profile_int(const char* section, const char* key, int default_valu
     return GetPrivateProfileIntA(section, key, default_value, file.c_str());
 }
 
+// The profile API is called for every read, so a bracket of reads needs nothing here.
+void begin_profile_snapshot(const std::string&) {}
+void end_profile_snapshot() {}
+
 bool write_profile_string(const char* section, const char* key, const char* value,
                           const std::string& file) {
     if (!win32::passes_as_c_string(file)) {

@@ -41,12 +41,52 @@ TEST_F(ProfilePaths, ReadsFindTheFileInAnyCaseAndFallBackToTheDefault) {
         {root + "\\empty\\none.ini", "scn_filename", "'q'", "q", 7},
         {root + "\\nodir\\none.ini", "scn_filename", "'q'", "'q'", 7},
     };
-    for (const ReadCase& c : cases) {
-        SCOPED_TRACE(c.file + " " + c.key);
-        EXPECT_EQ(platform::read_profile_string("Campaign", c.key, c.default_value, 239, c.file),
-                  c.text);
-        EXPECT_EQ(platform::read_profile_int("Campaign", c.key, 7, c.file), c.number);
+    // A snapshot finds its file as a single read does, so every answer is the same in one.
+    for (const bool in_snapshot : {false, true}) {
+        for (const ReadCase& c : cases) {
+            SCOPED_TRACE(c.file + " " + c.key + (in_snapshot ? " in a snapshot" : ""));
+            if (in_snapshot) {
+                platform::begin_profile_snapshot(c.file);
+            }
+            EXPECT_EQ(
+                platform::read_profile_string("Campaign", c.key, c.default_value, 239, c.file),
+                c.text);
+            EXPECT_EQ(platform::read_profile_int("Campaign", c.key, 7, c.file), c.number);
+            platform::end_profile_snapshot();
+        }
     }
+}
+
+TEST_F(ProfilePaths, ASnapshotIsOneReadingThatAWriteOrItsEndGivesUp) {
+    const std::string file = root + "\\DATA\\VT_CAMPAIGN.INI";
+    const auto read = [&](const char* key) {
+        return platform::read_profile_string("Campaign", key, "", 239, file);
+    };
+    platform::begin_profile_snapshot(file);
+    EXPECT_EQ(read("scn_filename"), "a.scn");
+    write_file(dir / "Data/VT_Campaign.INI", "[Campaign]\r\nscn_filename=b.scn\r\n");
+    EXPECT_EQ(read("scn_filename"), "a.scn");
+    EXPECT_EQ(platform::read_profile_int("Campaign", "Variation", 0, file), 3u);
+    // Another file is read as ever.
+    EXPECT_EQ(platform::read_profile_string("Campaign", "scn_filename", "", 239,
+                                            root + "/Data/VT_Campaign.INI"),
+              "b.scn");
+
+    ASSERT_TRUE(platform::write_profile_string("Campaign", "Variation", "1", file));
+    EXPECT_EQ(read("Variation"), "1");
+    EXPECT_EQ(read("scn_filename"), "b.scn");
+
+    write_file(dir / "Data/VT_Campaign.INI", "[Campaign]\r\nscn_filename=c.scn\r\n");
+    platform::end_profile_snapshot();
+    EXPECT_EQ(read("scn_filename"), "c.scn");
+
+    // A new bracket reads the file again, and begin ends an earlier one.
+    platform::begin_profile_snapshot(file);
+    EXPECT_EQ(read("scn_filename"), "c.scn");
+    write_file(dir / "Data/VT_Campaign.INI", "[Campaign]\r\nscn_filename=d.scn\r\n");
+    platform::begin_profile_snapshot(file);
+    EXPECT_EQ(read("scn_filename"), "d.scn");
+    platform::end_profile_snapshot();
 }
 
 TEST_F(ProfilePaths, AWriteChangesTheFileThatExistsInAnotherCase) {

@@ -18,6 +18,13 @@ std::vector<std::string> g_calls;
 std::vector<std::string> g_trace;
 platform::WindowProc g_window_proc = nullptr;
 platform::InstallKey g_key{0};
+// A child start or a write inside a snapshot would break what a snapshot promises, so the log
+// shows it on the line of that call.
+bool g_snapshot_open = false;
+
+std::string inside_snapshot() {
+    return g_snapshot_open ? " (inside a profile snapshot)" : "";
+}
 
 void log(const std::string& line) {
     g_calls.push_back(line);
@@ -59,6 +66,7 @@ void reset() {
     g_calls.clear();
     g_trace.clear();
     g_window_proc = nullptr;
+    g_snapshot_open = false;
 }
 
 Script& script() {
@@ -138,7 +146,7 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     const bool started = g_script.on_start ? g_script.on_start(command_line) : true;
     exit_status = 0;
     log("start_process_and_wait \"" + command_line + "\" -> " +
-        (started ? "started" : "not started"));
+        (started ? "started" : "not started") + inside_snapshot());
     return started;
 }
 
@@ -175,10 +183,20 @@ unsigned read_profile_int(const char* section, const char* key, int default_valu
     return value;
 }
 
+void begin_profile_snapshot(const std::string& file) {
+    log("begin_profile_snapshot " + file);
+    g_snapshot_open = true;
+}
+
+void end_profile_snapshot() {
+    log("end_profile_snapshot");
+    g_snapshot_open = false;
+}
+
 bool write_profile_string(const char* section, const char* key, const char* value,
                           const std::string& file) {
     log("write_profile_string [" + std::string(section) + "] " + key + "=\"" + value + "\" " +
-        file);
+        file + inside_snapshot());
     if (g_script.profile_writes_fail) {
         return false;
     }
