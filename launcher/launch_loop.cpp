@@ -97,10 +97,19 @@ void run_launch_loop() {
             state = run_and_wait(MENU_COMMAND_LINE) ? LoopState::RestartCheck : LoopState::LoopEnd;
             break;
         case LoopState::RestartCheck:
-            state = read_reply("Restart") == "YES" ? LoopState::MenuRun : LoopState::ModeDispatch;
+            // The menu's two replies are read with nothing run or written between them, so
+            // they can come from one reading of the file; it ends before anything else.
+            platform::begin_profile_snapshot(g_menu_system_file_path);
+            if (read_reply("Restart") == "YES") {
+                platform::end_profile_snapshot();
+                state = LoopState::MenuRun;
+            } else {
+                state = LoopState::ModeDispatch;
+            }
             break;
         case LoopState::ModeDispatch:
             mode = game_mode_named(read_reply("Ends_in"));
+            platform::end_profile_snapshot();
             state = mode ? LoopState::GameRun : LoopState::LoopEnd;
             break;
         case LoopState::GameRun:

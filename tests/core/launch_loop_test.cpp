@@ -19,6 +19,14 @@ const std::string CAMPAIGN_FILE = ROOT + "\\DATA\\VT_CAMPAIGN.INI";
 
 using Child = std::function<void()>;
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 void menu_key(const std::string& key, const std::string& value) {
     recording::child_writes(MENU_FILE, "MenuSystem", key, value);
 }
@@ -64,6 +72,13 @@ class LaunchLoop : public testing::Test {
     std::vector<std::string> run(std::deque<Child> script) {
         children = std::move(script);
         EXPECT_EQ(launcher_entry(recording::INSTANCE, "", 10), 0);
+        // Reads that share one reading of a file must never span a child or a write, and
+        // every such bracket must be closed.
+        const std::string log = recording::calls_text();
+        EXPECT_EQ(log.find("inside a profile snapshot"), std::string::npos) << log;
+        EXPECT_EQ(occurrences(log, "begin_profile_snapshot"),
+                  occurrences(log, "end_profile_snapshot"))
+            << log;
         return started;
     }
 
@@ -94,9 +109,12 @@ TEST_F(LaunchLoop, OneCampaignPassInOrder) {
     recording::child_writes(CAMPAIGN_FILE, "Campaign", "Variation", "2");
     run({menu_ends_in("Campaign"), leaves("Ends_in", "ok")});
     const std::string chdir = "set_current_dir " + BASE + "\n";
+    const std::string menu_replies = "begin_profile_snapshot " + MENU_FILE + "\n";
+    const std::string replies_read = "end_profile_snapshot\n";
     EXPECT_EQ(loop_log(),
-              chdir + "start_process_and_wait \"mymenu\" -> started\n" +
-                  read_line("Restart", "NO") + read_line("Ends_in", "Campaign") + chdir +
+              chdir + "start_process_and_wait \"mymenu\" -> started\n" + menu_replies +
+                  read_line("Restart", "NO") + read_line("Ends_in", "Campaign") + replies_read +
+                  chdir + "begin_profile_snapshot " + CAMPAIGN_FILE + "\n" +
                   read_line("scn_filename", "m1.scn", CAMPAIGN_FILE, "Campaign") +
                   read_line("CMP_File", "GItaly.CMP", CAMPAIGN_FILE, "Campaign") +
                   "read_profile_int [Campaign] Nationality default=0 " + CAMPAIGN_FILE +
@@ -104,12 +122,13 @@ TEST_F(LaunchLoop, OneCampaignPassInOrder) {
                   "read_profile_int [Campaign] Variation default=0 " +
                   CAMPAIGN_FILE +
                   " -> 2\n"
+                  "end_profile_snapshot\n"
                   "start_process_and_wait \"gameProject.exe m1.scn -Italy -us -variationc\" -> "
                   "started\n" +
                   read_line("Ends_in", "ok") + chdir +
                   "write_profile_string [MenuSystem] Call_to=\"DeBriefing\" " + MENU_FILE + "\n" +
-                  chdir + "start_process_and_wait \"mymenu\" -> started\n" +
-                  read_line("Restart", "NO") + read_line("Ends_in", "END"));
+                  chdir + "start_process_and_wait \"mymenu\" -> started\n" + menu_replies +
+                  read_line("Restart", "NO") + read_line("Ends_in", "END") + replies_read);
 }
 
 TEST_F(LaunchLoop, DemoModeReadsThenEntersTheBaseDirectoryThenWrites) {
