@@ -12,10 +12,10 @@
 // current directory. Exits 0 when every child started, 1 otherwise, 2 on bad arguments.
 //
 // With RRZ_BENCH_BARE_READS set to the install root, it does between each menu and game what
-// the launcher's reads there cost the system at the least, and nothing more: the change of
-// directory and six times open, fstat, one read and close of the two profile files, their
-// bytes left unlooked at. The hand-over from the menu then has the floor for a launcher that
-// reads its six keys afresh from the files.
+// the launcher's reads there cost the system at the least, and nothing more: open, fstat, one
+// read and close of the menu-system file, the change of directory, and the same of the
+// campaign file, their bytes left unlooked at. The hand-over from the menu then has the floor
+// for a launcher that reads its keys afresh from the files, each file once.
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -45,12 +45,9 @@ void read_bare(const std::string& path) {
 void menu_to_game_floor(const std::string& root) {
     const std::string menu_system = root + "/DATA/VT_MENUSYSTEM.INI";
     const std::string campaign = root + "/DATA/VT_CAMPAIGN.INI";
-    read_bare(menu_system); // "Restart"
-    read_bare(menu_system); // "Ends_in"
+    read_bare(menu_system); // "Restart" and "Ends_in"
     [[maybe_unused]] const int changed = ::chdir((root + "/").c_str());
-    for (int key = 0; key < 4; ++key) {
-        read_bare(campaign);
-    }
+    read_bare(campaign); // the four game arguments
 }
 
 // A command line split at its blanks (the bench's commands hold no quotes), ready for

@@ -3,7 +3,7 @@
 #   1. hand-over: the launcher against the baseline, N menu/game cycles a run, R runs of
 #      each, interleaved (bench/handover), with the launcher's own time per hand-over; then
 #      the same against the baseline that also makes the bare system calls of the
-#      launcher's six reads (the floor for a launcher that reads its keys afresh);
+#      launcher's reads (the floor for a launcher that reads each file afresh once);
 #   2. start-up: program start to first child start, for the Linux launcher and the
 #      baseline, without a display and (where Xvfb exists) with the backdrop on a private
 #      X server; for the Windows build under Wine, beside one Windows program started by

@@ -14,8 +14,8 @@
 // (--own-time names it; "none" leaves this run out), which tells the launcher's own part of
 // each hand-over: from the reap of one child to the start of the next.
 //
-// --bare-reads has the baseline make the bare system calls of the launcher's six reads and its
-// change of directory between each menu and game (see bench/baseline.cpp): the menu -> game
+// --bare-reads has the baseline make the bare system calls of the launcher's reads (one of
+// each profile file) and its change of directory between each menu and game (see bench/baseline.cpp): the menu -> game
 // figures then compare the launcher with that floor.
 //
 // N is at least 1. --cpu pins the driver and everything it starts to one CPU. --display
