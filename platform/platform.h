@@ -87,8 +87,8 @@ bool write_profile_string(const char* section, const char* key, const char* valu
 // Reads of `file` made between begin_profile_snapshot(file) and end_profile_snapshot() may
 // all answer from one reading of the file, taken at the first of them. The caller brackets
 // only reads between which nothing it must see can change the file: no child runs and the
-// launcher writes nothing there (a write to the file ends the one reading all the same, so a
-// later read sees it). Windows calls its profile API for every read; Linux reads the file
+// launcher writes nothing there (a write all the same sends the next read to the file again,
+// so it sees the write). Windows calls its profile API for every read; Linux reads the file
 // once instead of once per key. One bracket at a time; begin ends any earlier one.
 void begin_profile_snapshot(const std::string& file);
 void end_profile_snapshot();
