@@ -35,7 +35,7 @@ bool is_default_answer(const std::string& value, const char* section, const char
 // The one reading of a file that the reads between begin and end answer from.
 struct Snapshot {
     bool open = false;   // between begin and end
-    bool taken = false;  // the file has been read since begin, or since a write to it
+    bool taken = false;  // the file has been read since begin and since the last write
     std::string file;    // as the launcher names it
     bool opened = false; // false: the file can't be opened, and reads answer as for that
     std::string content;
