@@ -142,6 +142,19 @@ bool refusal_expected(std::string_view section, std::string_view key, std::strin
     return key.find('=') != key.npos || looks_like_header;
 }
 
+bool begins_with_mark(std::string_view bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+           bytes.starts_with("\xFE\xFF");
+}
+
+// A key that begins with a byte-order mark, written to the lines before the first section of
+// a file without one, may land at the very start of the file, which would then read in another
+// encoding: the engine may refuse it.
+bool mark_refusal_allowed(std::string_view content, std::string_view section,
+                          std::string_view key) {
+    return !begins_with_mark(content) && trim(section).empty() && begins_with_mark(trim(key));
+}
+
 // What a full read gives back of a written value: trailing white space goes with the line's,
 // then one pair of matching outer quotes.
 std::string read_back_of(std::string_view value) {
@@ -220,7 +233,9 @@ std::string checked_write(const std::string& content, const std::string& section
     Splice splice;
     const WriteOutcome outcome =
         plan_write(content, section.c_str(), key.c_str(), value.c_str(), splice);
-    FUZZ_CHECK((outcome == WriteOutcome::refused) == refusal_expected(section, key, value),
+    const bool refused = outcome == WriteOutcome::refused;
+    FUZZ_CHECK(refused == refusal_expected(section, key, value) ||
+                   (refused && mark_refusal_allowed(content, section, key)),
                "refusal differs from the documented rules\n" + operation.text());
     if (outcome == WriteOutcome::refused) {
         return content;

@@ -63,8 +63,9 @@ enum class WriteOutcome {
 //
 // Refused: a null argument; a line break within a trimmed name, or anywhere in the value after
 // its leading white space; a key holding '='; a key that begins with '[' on a line that holds
-// a ']' (the line would read as a section header). Windows writes these as they come and so
-// damages the file; here the file stays as it was.
+// a ']' (the line would read as a section header); a write that would begin a file without a
+// byte-order mark with one (the whole file would read in another encoding). Windows writes
+// these as they come and so damages the file; here the file stays as it was.
 WriteOutcome plan_write(std::string_view content, const char* section, const char* key,
                         const char* value, Splice& splice);
 

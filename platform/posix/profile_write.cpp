@@ -4,6 +4,8 @@
 #include "profile_codepage.h"
 #include "profile_scan.h"
 
+#include <algorithm>
+
 namespace profile_engine {
 namespace {
 
@@ -103,6 +105,22 @@ Splice byte_splice(const UnitSplice<char16_t>& units, const Body& body) {
     return splice;
 }
 
+// Whether the file after the splice still begins as one of `encoding`: a write at the very
+// start of a file without a byte-order mark could begin it with one (a key of bytes FE FF in
+// the lines before the first section), and every byte of the file would then read in another
+// encoding.
+bool keeps_encoding(std::string_view content, const Splice& splice, Encoding encoding) {
+    constexpr std::size_t longest_mark = 3;
+    if (splice.offset >= longest_mark) {
+        return true;
+    }
+    std::string head(content.substr(0, splice.offset));
+    head += splice.inserted;
+    head += content.substr(splice.offset + splice.removed, longest_mark);
+    head.resize(std::min(head.size(), longest_mark));
+    return decode(head).encoding == encoding;
+}
+
 } // namespace
 
 WriteOutcome plan_write(std::string_view content, const char* section, const char* key,
@@ -135,6 +153,10 @@ WriteOutcome plan_write(std::string_view content, const char* section, const cha
                                 ansi_as_bytes(key_name, body.encoding),
                                 ansi_as_bytes(new_value, body.encoding), units);
         splice = byte_splice(units, body);
+    }
+    if (outcome == WriteOutcome::changed && !keeps_encoding(content, splice, body.encoding)) {
+        splice = Splice{};
+        return WriteOutcome::refused;
     }
     return outcome;
 }

@@ -139,6 +139,17 @@ TEST(ProfileWrite, WritesThatWouldDamageTheFileAreRefused) {
         Splice splice;
         EXPECT_EQ(plan_write(file, c.section, c.key, c.value, splice), WriteOutcome::refused);
     }
+    // A key in the lines before the first section that would begin the file with a
+    // byte-order mark: the whole file would then read as UTF-16 or UTF-8.
+    for (const char* mark_key : {"\xFE\xFF", "\xFF\xFEk", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(shown(mark_key));
+        Splice splice;
+        EXPECT_EQ(plan_write("\r\n[s]\r\nk=1\r\n", "", mark_key, "v", splice),
+                  WriteOutcome::refused);
+    }
+    EXPECT_EQ(written("a=1\r\n[s]\r\n", "", "\xFE\xFF", "v"), "a=1\r\n\xFE\xFF=v\r\n[s]\r\n");
+    // Right after a mark that is already there, the same key is fine.
+    EXPECT_EQ(written("\xFF\xFE", "", "k", "v"), bytes("\xFF\xFEk\0=\0v\0\r\0\n\0"));
     // What stays allowed: ']' without a leading '[', a '[' without ']' anywhere on the line.
     EXPECT_EQ(written("", "a]b", "x]", "y]"), "[a]b]\r\nx]=y]\r\n");
     EXPECT_EQ(written("", "[s", "[k", "v"), "[[s]\r\n[k=v\r\n");
