@@ -1,73 +1,79 @@
 // The profile operations of the Linux platform: the launcher's path mapped onto the file
 // system, then the profile engine.
 //
-// A read goes first to the path as given, with its backslashes turned into '/'. Where that
-// name exists, native_path would keep it as it is, so the answer is the one the mapped path
-// gives, and the read has cost no check of the name. Only a default can come from a name
-// that does not exist, so only a default sends the read on to native_path, and to a second
-// read where the mapping found the file under another case. A write can't go that way: it
-// would create a file beside the one that exists in another case, so it maps first.
-//
-// A snapshot finds its file the same way, once: the path as given, and only where that gives
-// no bytes, the mapped path.
+// A reading of a file goes first to the path as given, with its backslashes turned into '/'.
+// Where that name exists, native_path would keep it as it is, so the bytes are the ones the
+// mapped path gives, and the reading has cost no check of the name. Only a name that gives
+// no bytes may exist in another case, so only then is the path mapped, and read again where
+// the mapping found the file under another case. A write can't go that way: it would create
+// a file beside the one that exists in another case, so it maps first.
 #include "platform.h"
 
 #include "path_mapping.h"
 #include "profile_engine.h"
 
-#include <cstring>
 #include <new>
 
 namespace platform {
 namespace {
 
-// True when `value` is what a read gives for a file that is missing or can't be opened. Either
-// answer is a part of the default, so a longer value is neither.
-bool is_default_answer(const std::string& value, const char* section, const char* key,
-                       const char* default_value, std::size_t size) {
-    if (value.size() > std::strlen(default_value ? default_value : "")) {
-        return false;
-    }
-    return value == profile_engine::unopened_default(default_value, size) ||
-           value == profile_engine::read_string({}, section, key, default_value, size);
-}
-
-// The one reading of a file that the reads between begin and end answer from.
-struct Snapshot {
-    bool open = false;   // between begin and end
-    bool taken = false;  // the file has been read since begin and since the last write
-    std::string file;    // as the launcher names it
+// The bytes of a file that reads answer from.
+struct Reading {
     bool opened = false; // false: the file can't be opened, and reads answer as for that
     std::string content;
 };
 
+Reading read_launcher_file(const std::string& file) {
+    Reading reading;
+    const std::string slashed = slashed_path(file);
+    reading.opened = profile_engine::read_file(slashed, reading.content);
+    if (!reading.opened || reading.content.empty()) {
+        const std::string native = native_path(file);
+        if (native != slashed) {
+            reading.opened = profile_engine::read_file(native, reading.content);
+        }
+    }
+    return reading;
+}
+
+// The one reading of a file that the reads between begin and end answer from.
+struct Snapshot {
+    bool open = false;  // between begin and end
+    bool taken = false; // the file has been read since begin and since the last write
+    std::string file;   // as the launcher names it
+    Reading reading;
+};
+
 Snapshot g_snapshot;
 
-// The snapshot of `file`, read now if it hasn't been yet; null when no snapshot covers it.
-const Snapshot* snapshot_of(const std::string& file) {
+// The snapshot's reading of `file`, taken now if it hasn't been yet; null when no snapshot
+// covers it.
+const Reading* snapshot_of(const std::string& file) {
     if (!g_snapshot.open || file != g_snapshot.file) {
         return nullptr;
     }
     if (!g_snapshot.taken) {
-        const std::string slashed = slashed_path(file);
-        g_snapshot.opened = profile_engine::read_file(slashed, g_snapshot.content);
-        if (!g_snapshot.opened || g_snapshot.content.empty()) {
-            const std::string native = native_path(file);
-            if (native != slashed) {
-                g_snapshot.opened = profile_engine::read_file(native, g_snapshot.content);
-            }
-        }
+        g_snapshot.reading = read_launcher_file(file);
         g_snapshot.taken = true;
     }
-    return &g_snapshot;
+    return &g_snapshot.reading;
 }
 
 // The bytes are given back, not kept for the next reading: clear() would keep the capacity,
 // and a file of many megabytes would then be held twice at the next read.
 void forget_reading() {
     g_snapshot.taken = false;
-    g_snapshot.opened = false;
-    std::string().swap(g_snapshot.content);
+    g_snapshot.reading.opened = false;
+    std::string().swap(g_snapshot.reading.content);
+}
+
+// The reading that a read of `file` answers from: the snapshot's, or `single`, read now.
+const Reading& reading_for(const std::string& file, Reading& single) {
+    if (const Reading* snapshot = snapshot_of(file)) {
+        return *snapshot;
+    }
+    single = read_launcher_file(file);
+    return single;
 }
 
 } // namespace
@@ -84,47 +90,32 @@ void end_profile_snapshot() {
     forget_reading();
 }
 
+// Out of memory for the file or the value, a read answers as for a file that can't be opened.
+
 std::string read_profile_string(const char* section, const char* key, const char* default_value,
                                 std::size_t size, const std::string& file) {
-    if (const Snapshot* snapshot = snapshot_of(file)) {
-        if (snapshot->opened) {
-            try {
-                return profile_engine::read_string(snapshot->content, section, key, default_value,
-                                                   size);
-            } catch (const std::bad_alloc&) {
-            }
+    try {
+        Reading single;
+        const Reading& reading = reading_for(file, single);
+        if (reading.opened) {
+            return profile_engine::read_string(reading.content, section, key, default_value, size);
         }
-        return profile_engine::unopened_default(default_value, size);
+    } catch (const std::bad_alloc&) {
     }
-    const std::string slashed = slashed_path(file);
-    std::string value = profile_engine::get_string(slashed, section, key, default_value, size);
-    if (!is_default_answer(value, section, key, default_value, size)) {
-        return value;
-    }
-    const std::string native = native_path(file);
-    return native == slashed
-               ? value
-               : profile_engine::get_string(native, section, key, default_value, size);
+    return profile_engine::unopened_default(default_value, size);
 }
 
 unsigned read_profile_int(const char* section, const char* key, int default_value,
                           const std::string& file) {
-    if (const Snapshot* snapshot = snapshot_of(file)) {
-        if (snapshot->opened) {
-            try {
-                return profile_engine::read_int(snapshot->content, section, key, default_value);
-            } catch (const std::bad_alloc&) {
-            }
+    try {
+        Reading single;
+        const Reading& reading = reading_for(file, single);
+        if (reading.opened) {
+            return profile_engine::read_int(reading.content, section, key, default_value);
         }
-        return static_cast<unsigned>(default_value);
+    } catch (const std::bad_alloc&) {
     }
-    const std::string slashed = slashed_path(file);
-    const unsigned value = profile_engine::get_int(slashed, section, key, default_value);
-    if (value != static_cast<unsigned>(default_value)) {
-        return value;
-    }
-    const std::string native = native_path(file);
-    return native == slashed ? value : profile_engine::get_int(native, section, key, default_value);
+    return static_cast<unsigned>(default_value);
 }
 
 bool write_profile_string(const char* section, const char* key, const char* value,
