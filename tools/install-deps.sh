@@ -14,7 +14,7 @@ build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev li
 # The window managers: the backdrop is checked under three of different families.
 desktops=(openbox icewm metacity)
 test=("${build[@]}" xvfb xdotool imagemagick x11-utils x11-xserver-utils clang
-      libclang-rt-14-dev libinih-dev lintian desktop-file-utils dpkg-dev man-db "${desktops[@]}")
+      libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream dpkg-dev man-db "${desktops[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
          "${desktops[@]}")
 
