@@ -35,8 +35,8 @@ std::optional<std::uint32_t> pe_signature_offset(std::string_view first_bytes);
 enum class ProgramContent {
     unreadable,      // the file can't be opened for reading
     windows_program, // "MZ", and the header it points at has the PE or the NE signature
-    damaged_windows, // "MZ", but the DOS header is cut off, or points out of range or the file,
-                     // or at neither signature
+    damaged_windows, // "MZ", but the DOS header is cut off, or points out of range, beyond the
+                     // end of the file or at neither signature
     other,           // anything else: a native program, a script, data, a directory
 };
 

@@ -80,7 +80,10 @@ std::string interpreter_note(const std::string& wine, int error) {
         return "";
     }
     const std::size_t from = line.find_first_not_of(" \t", 2);
-    const std::size_t to = line.find_first_of(" \t\r\n", from);
+    std::size_t to = line.find_first_of(" \t\r\n", from);
+    if (to == std::string_view::npos && line.size() < sizeof start) {
+        to = line.size(); // a file of that one line, without its end
+    }
     if (from == std::string_view::npos || to == std::string_view::npos) {
         return "";
     }

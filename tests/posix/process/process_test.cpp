@@ -338,6 +338,7 @@ TEST_F(WindowsChild, WineThatCantBeStartedIsNamedWithTheReason) {
     write_file(dir / "tools/no-shebang", "exec wine \"$@\"\n", 0755);
     write_file(dir / "tools/lost-interpreter", "#!" + dir / "nowhere/sh" + " -e\nexit 0\n", 0755);
     write_file(dir / "path-wine/wine", "exec /usr/bin/wine \"$@\"\n", 0755);
+    write_file(dir / "tools/one-line", "#!" + dir / "nowhere/bash", 0755);
     struct Case {
         std::optional<std::string> named;
         std::string path;
@@ -352,6 +353,11 @@ TEST_F(WindowsChild, WineThatCantBeStartedIsNamedWithTheReason) {
              "\" (from RERAZOZ_WINE) can't be started: No such file or directory (its "
              "interpreter \"" +
              dir / "nowhere/sh" + "\")"},
+        {dir / "tools/one-line", dir / "bin:/usr/bin:/bin",
+         "the Wine program \"" + dir / "tools/one-line" +
+             "\" (from RERAZOZ_WINE) can't be started: No such file or directory (its "
+             "interpreter \"" +
+             dir / "nowhere/bash" + "\")"},
         {std::nullopt, dir / "path-wine:" + dir / "bin",
          "the Wine program \"" + dir / "path-wine/wine" +
              "\" (found along PATH) can't be started: Exec format error"},
