@@ -34,7 +34,9 @@ void run_setup_if_needed() {
 
 int launcher_entry(platform::InstanceHandle instance, const char* /*command_tail*/,
                    int show_command) {
-    init_install_paths();
+    if (!init_install_paths()) {
+        return 0; // no root to play from, and the player has been told why
+    }
     g_campaign_file_path = std::string(target_path(PATH_DATA)) + "VT_CAMPAIGN.INI";
     g_menu_system_file_path = std::string(target_path(PATH_DATA)) + "VT_MENUSYSTEM.INI";
     // Written before the backdrop exists, so it stands even when the window class fails.

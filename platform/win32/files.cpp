@@ -26,6 +26,10 @@ std::string get_current_dir() {
     return {};
 }
 
+bool dir_open_to_other_users(const std::string&) {
+    return false;
+}
+
 bool set_current_dir(const std::string& dir) {
     if (!win32::passes_as_c_string(dir)) {
         return false;

@@ -100,7 +100,8 @@ TEST(PathTable, MissingKeyTakesTheCurrentDirectoryAfterTheAlarm) {
     EXPECT_EQ(recording::calls_text(), "open_install_key -> none\n"
                                        "show_alarm_box \"No Registry- Pathes\" "
                                        "\"Menusystem-Alarm\"\n"
-                                       "get_current_dir -> D:\\\n");
+                                       "get_current_dir -> D:\\\n"
+                                       "dir_open_to_other_users D:\\ -> no\n");
 }
 
 TEST(PathTable, UnusableValueTakesTheAlarmPathAndClosesTheKey) {
@@ -114,7 +115,35 @@ TEST(PathTable, UnusableValueTakesTheAlarmPathAndClosesTheKey) {
                                        "close_install_key\n"
                                        "show_alarm_box \"No Registry- Pathes\" "
                                        "\"Menusystem-Alarm\"\n"
-                                       "get_current_dir -> C:\\Here\n");
+                                       "get_current_dir -> C:\\Here\n"
+                                       "dir_open_to_other_users C:\\Here -> no\n");
+}
+
+// A current directory that others may fill gives no root at all, whichever way the registry
+// failed, and the player is told why.
+TEST(PathTable, ACurrentDirectoryOpenToOtherUsersGivesNoRoot) {
+    for (const bool key_opens : {false, true}) {
+        SCOPED_TRACE(key_opens ? "unusable value" : "missing key");
+        recording::reset();
+        recording::script().key_opens = key_opens;
+        recording::script().value_usable = false;
+        recording::script().current_dir = "/tmp";
+        recording::script().dirs_open_to_others = {"/tmp"};
+        EXPECT_FALSE(init_install_paths());
+        for (int index = 0; index < 50; ++index) {
+            EXPECT_EQ(target_path(index), nullptr) << index;
+        }
+        const std::string log = recording::calls_text();
+        EXPECT_NE(log.find("show_alarm_box \"No Registry- Pathes\" \"Menusystem-Alarm\"\n"
+                           "get_current_dir -> /tmp\n"
+                           "dir_open_to_other_users /tmp -> yes\n"
+                           "write_notice_line no install root: the current directory \"/tmp\" "
+                           "can be written by other users and isn't yours, so no program is "
+                           "started from it and no DATA is read in it; the launcher ends\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(log.ends_with("the launcher ends\n")) << log;
+    }
 }
 
 TEST(PathTable, ACurrentDirectoryThatCannotBeNamedStaysRelative) {

@@ -94,6 +94,7 @@ TEST_F(Startup, AlarmComesBeforeTheCurrentDirectoryAndTheFirstWrite) {
     EXPECT_EQ(log.rfind("open_install_key -> none\n"
                         "show_alarm_box \"No Registry- Pathes\" \"Menusystem-Alarm\"\n"
                         "get_current_dir -> C:\\Here\n"
+                        "dir_open_to_other_users C:\\Here -> no\n"
                         "write_profile_string [MenuSystem] Call_to=\"Start\" "
                         "C:\\Here\\DATA\\VT_MENUSYSTEM.INI\n",
                         0),
@@ -101,6 +102,22 @@ TEST_F(Startup, AlarmComesBeforeTheCurrentDirectoryAndTheFirstWrite) {
         << log;
     EXPECT_NE(log.find("set_current_dir C:\\Here\\\nstart_process_and_wait \"mymenu\""),
               std::string::npos);
+}
+
+// Without a root the launcher ends after the alarm: nothing written, no window, no child.
+TEST_F(Startup, ACurrentDirectoryOpenToOtherUsersEndsTheLauncherAfterTheAlarm) {
+    recording::script().key_opens = false;
+    recording::script().current_dir = "/tmp";
+    recording::script().dirs_open_to_others = {"/tmp"};
+    EXPECT_EQ(run_entry(), 0);
+    const std::string log = recording::calls_text();
+    EXPECT_TRUE(log.starts_with("open_install_key -> none\nshow_alarm_box")) << log;
+    EXPECT_TRUE(log.ends_with("dir_open_to_other_users /tmp -> yes\n"
+                              "write_notice_line no install root: the current directory \"/tmp\" "
+                              "can be written by other users and isn't yours, so no program is "
+                              "started from it and no DATA is read in it; the launcher ends\n"))
+        << log;
+    EXPECT_TRUE(recording::profiles().empty());
 }
 
 TEST_F(Startup, ClassRegistrationFailureEndsBeforeAnyChildWithCallToWritten) {

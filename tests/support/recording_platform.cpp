@@ -135,6 +135,12 @@ std::string get_current_dir() {
     return g_script.current_dir;
 }
 
+bool dir_open_to_other_users(const std::string& dir) {
+    const bool open = g_script.dirs_open_to_others.count(dir) != 0;
+    log("dir_open_to_other_users " + dir + " -> " + (open ? "yes" : "no"));
+    return open;
+}
+
 bool set_current_dir(const std::string& dir) {
     const bool entered = g_script.unenterable_dirs.count(dir) == 0;
     log("set_current_dir " + dir + (entered ? "" : " -> failed"));
