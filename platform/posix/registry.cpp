@@ -12,6 +12,8 @@
 // under SOFTWARE\WOW6432Node, which is where the launcher reads it there: that key wins
 // over the plain one. A 64-bit prefix is read the same way, through its 32-bit view only.
 #include "ascii_case.h"
+#include "line_stream.h"
+#include "owned_descriptor.h"
 #include "platform.h"
 #include "registry_editor_format.h"
 #include "whole_file.h"
@@ -49,7 +51,8 @@ constexpr const char* MACHINE_STORE = "/etc/rerazoz/rerazoz.reg";
 // would only cost memory.
 constexpr std::size_t MAX_STORE_BYTES = 16 * 1024 * 1024;
 // A prefix's machine hive holds every program's keys: a few megabytes when fresh, more
-// with every program installed.
+// with every program installed. It is read a line at a time, so this bounds the time a
+// runaway file costs, not its memory.
 constexpr std::size_t MAX_HIVE_BYTES = 256 * 1024 * 1024;
 
 bool exists(const std::string& path) {
@@ -154,16 +157,32 @@ bool crosses_link(const wine_registry::Hive& hive, const std::string& path) {
     return key != nullptr && key->link;
 }
 
+// The prefix's machine hive, read line by line: a hive holds every program's keys, and only
+// the install key and the keys above it are kept. Nothing when it can't be read whole or is
+// no Wine registry file.
+std::optional<wine_registry::Hive> read_hive(const std::string& path) {
+    const OwnedDescriptor fd = open_for_reading(path);
+    if (!fd.is_open()) {
+        return std::nullopt;
+    }
+    FileLines lines(fd.get(), MAX_HIVE_BYTES);
+    std::optional<wine_registry::Hive> hive =
+        wine_registry::parse(lines, {HIVE_KEY_PATH, HIVE_KEY_PATH_32BIT_VIEW});
+    // A hive read only in part (too large, or a read that failed) is not the hive, whatever
+    // its first lines gave; a hive that parsed has taken every line there was.
+    if (hive && lines.status() != FileRead::read) {
+        return std::nullopt;
+    }
+    return hive;
+}
+
 platform::InstallKey* key_from_prefix(const std::string& prefix) {
     if (!owned_by_player(prefix)) {
         trace_store("no registry file, and the Wine prefix \"" + prefix +
                     "\" is missing or not the player's own");
         return nullptr;
     }
-    const std::optional<std::string> bytes = read_store(prefix + "/system.reg", MAX_HIVE_BYTES);
-    const std::optional<wine_registry::Hive> hive =
-        bytes ? wine_registry::parse(*bytes, {HIVE_KEY_PATH, HIVE_KEY_PATH_32BIT_VIEW})
-              : std::nullopt;
+    const std::optional<wine_registry::Hive> hive = read_hive(prefix + "/system.reg");
     if (!hive) {
         trace_store("no registry file, and no registry in the Wine prefix \"" + prefix + "\"");
         return nullptr;
