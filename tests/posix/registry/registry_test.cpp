@@ -605,6 +605,9 @@ TEST_F(StoreLocation, WinePrefixValuesAndDrives) {
                  return text;
              }()},
         {"drive Z:", WINE_KEY + "\"Target\"=\"z:\\\\srv\\\\game\"\n", "/srv/game"},
+        {"\"..\" stops at the drive's root",
+         WINE_KEY + "\"Target\"=\"C:\\\\..\\\\..\\\\..\\\\..\\\\..\\\\tmp\\\\x\"\n",
+         "{P}/drive_c/tmp/x"},
         {"a drive the prefix has not", WINE_KEY + "\"Target\"=\"D:\\\\Rerazoz\"\n", ""},
         {"no drive", WINE_KEY + "\"Target\"=\"\\\\Games\"\n", ""},
         {"a UNC path", WINE_KEY + "\"Target\"=\"\\\\\\\\srv\\\\share\"\n", ""},
