@@ -31,12 +31,20 @@ struct InstallKey;
 // Returns null when the key can't be opened (missing, unreadable, no store at all).
 InstallKey* open_install_key();
 
+// What read_install_string found.
+enum class InstallValue {
+    usable,      // `value` holds the string
+    unusable,    // missing, not a string, without its terminating NUL, or too long
+    unreachable, // a usable string that names no place on this system: on Linux, a Windows
+                 // path from a Wine prefix that lies on none of the prefix's drives
+};
+
 // Reads the string value `name` of an open key into `value`, given a buffer of
-// `buffer_size` bytes as RegQueryValueExA would be. Returns false, leaving `value` empty,
-// when the value is missing, is not a string, has no terminating NUL, or does not fit
-// (with its NUL) in `buffer_size` bytes.
-bool read_install_string(InstallKey* key, const char* name, std::size_t buffer_size,
-                         std::string& value);
+// `buffer_size` bytes as RegQueryValueExA would be. Unless the answer is `usable`, `value` is
+// left empty: the value is missing, is not a string, has no terminating NUL, or does not fit
+// (with its NUL) in `buffer_size` bytes, or it leads nowhere here.
+InstallValue read_install_string(InstallKey* key, const char* name, std::size_t buffer_size,
+                                 std::string& value);
 
 // Closes a key that open_install_key returned; null is accepted and ignored.
 void close_install_key(InstallKey* key);

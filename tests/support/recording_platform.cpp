@@ -114,12 +114,16 @@ InstallKey* open_install_key() {
     return g_script.key_opens ? &g_key : nullptr;
 }
 
-bool read_install_string(InstallKey*, const char* name, std::size_t buffer_size,
-                         std::string& value) {
+InstallValue read_install_string(InstallKey*, const char* name, std::size_t buffer_size,
+                                 std::string& value) {
     value = g_script.value_usable ? g_script.registry_value : "";
+    const char* failure = g_script.value_unreachable ? "unreachable" : "unusable";
     log("read_install_string " + std::string(name) + " " + std::to_string(buffer_size) + " -> " +
-        (g_script.value_usable ? "\"" + value + "\"" : "unusable"));
-    return g_script.value_usable;
+        (g_script.value_usable ? "\"" + value + "\"" : failure));
+    if (g_script.value_usable) {
+        return InstallValue::usable;
+    }
+    return g_script.value_unreachable ? InstallValue::unreachable : InstallValue::unusable;
 }
 
 void close_install_key(InstallKey*) {
