@@ -127,6 +127,11 @@ bool trace_enabled();
 // Writes one trace line: standard error on Linux, OutputDebugStringA on Windows.
 void write_trace_line(const std::string& line);
 
+// A launcher path as the trace shows it: the name of the file it means on this system, so a
+// line never mixes the system's separators with the launcher's. Windows keeps it as it is;
+// Linux gives the mapped path (slashes, names in the case found on disk).
+std::string traced_path(const std::string& path);
+
 // Writes one line that the player sees whether or not the trace is on: standard error on
 // Linux; on Windows the process's standard error where it has one, else the debug output.
 // A failed write (standard error closed, or a pipe whose reader has gone) is ignored and never

@@ -248,6 +248,16 @@ void write_trace_line(const std::string& line) {
     g_trace.push_back(line);
 }
 
+// The stand-in's system names files with '/', so a trace line that shows a path without
+// asking here shows its backslashes.
+std::string traced_path(const std::string& path) {
+    std::string traced = path;
+    for (char& c : traced) {
+        c = c == '\\' ? '/' : c;
+    }
+    return traced;
+}
+
 void write_notice_line(const std::string& line) {
     log("write_notice_line " + line);
 }
