@@ -71,8 +71,9 @@ TEST(HostileLargeHives, TheKeyAtTheEndIsFoundInTheMemoryOfAFewLines) {
         ASSERT_EQ(fs::file_size(prefix / "system.reg"), c.size);
         install.set_plan({MENU});
         const RunResult result = launch_on_prefix(install, prefix);
-        // The launcher and its children, with no copy of the hive.
-        expect_bounded(c.what, result, 10, 40);
+        // The launcher and its children with a fraction of the hive: a plain build holds a few
+        // megabytes, one with the sanitizers what they keep of the lines' freed blocks.
+        expect_bounded(c.what, result, 10, 100);
         EXPECT_EQ(result.stderr_text.find("Menusystem-Alarm"), std::string::npos)
             << result.stderr_text;
         const std::vector<std::vector<std::string>> records = install.records();
