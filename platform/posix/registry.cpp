@@ -148,8 +148,9 @@ platform::InstallKey* key_from_registry_file(const std::string& path) {
     std::string bytes;
     struct stat info {};
     const FileRead result = read_regular_file(path, bytes, info, MAX_STORE_BYTES);
+    const int error = errno; // before the line's text is put together
     if (result != FileRead::read) {
-        trace_store("no install key: " + named + " " + why_unread(result, errno, MAX_STORE_BYTES));
+        trace_store("no install key: " + named + " " + why_unread(result, error, MAX_STORE_BYTES));
         return nullptr;
     }
     const std::optional<registry_editor::File> file = registry_editor::parse(bytes);
