@@ -23,7 +23,10 @@ void run_setup_if_needed() {
     if (platform::file_opens_for_reading(settings_path)) {
         return;
     }
-    trace("graphics settings \"" + settings_path + "\" can't be opened: running the set-up");
+    if (tracing()) {
+        trace("graphics settings \"" + platform::traced_path(settings_path) +
+              "\" can't be opened: running the set-up");
+    }
     enter_base_directory();
     run_and_wait(SETUP_COMMAND_LINE);
     // Entered again although nothing of the launcher's changed it: keep this second call.

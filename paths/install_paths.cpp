@@ -45,12 +45,17 @@ std::optional<std::string> read_install_root() {
         return current_dir_after_alarm("install key missing");
     }
     std::string root;
-    const bool usable = platform::read_install_string(key, ROOT_VALUE_NAME, ROOT_BUFFER_SIZE, root);
+    const platform::InstallValue found =
+        platform::read_install_string(key, ROOT_VALUE_NAME, ROOT_BUFFER_SIZE, root);
     platform::close_install_key(key);
-    // A value that is missing, not a string or too long leaves no root to go on with:
-    // it takes the same way as a key that can't be opened.
-    if (!usable) {
+    // A value that is missing, not a string or too long leaves no root to go on with, nor
+    // does one that leads nowhere on this system: each takes the same way as a key that
+    // can't be opened.
+    if (found == platform::InstallValue::unusable) {
         return current_dir_after_alarm("value \"Target\" missing, not a string or too long");
+    }
+    if (found == platform::InstallValue::unreachable) {
+        return current_dir_after_alarm("value \"Target\" lies on no drive of this system");
     }
     trace("install root \"" + root + "\" from the registry");
     return root;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,6 +144,32 @@ TEST(PathTable, ACurrentDirectoryOpenToOtherUsersGivesNoRoot) {
                   std::string::npos)
             << log;
         EXPECT_TRUE(log.ends_with("the launcher ends\n")) << log;
+    }
+}
+
+// The trace gives the reason the root was not read: a value the registry can't give, or one
+// that names no place on this system.
+TEST(PathTable, TheTraceTellsWhyTheValueWasNotTaken) {
+    struct ReasonCase {
+        bool unreachable;
+        std::string line;
+    };
+    const std::vector<ReasonCase> cases = {
+        {false, "install root \"C:\\Here\" from the current directory (value \"Target\" "
+                "missing, not a string or too long)"},
+        {true, "install root \"C:\\Here\" from the current directory (value \"Target\" lies "
+               "on no drive of this system)"},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        recording::reset();
+        recording::script().trace_on = true;
+        recording::script().value_usable = false;
+        recording::script().value_unreachable = c.unreachable;
+        recording::script().current_dir = "C:\\Here";
+        init_install_paths();
+        EXPECT_EQ(entry(PATH_BASE), "C:\\Here\\");
+        EXPECT_EQ(recording::trace_lines(), std::vector<std::string>{c.line});
     }
 }
 

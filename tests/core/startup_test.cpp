@@ -163,6 +163,15 @@ TEST_F(Startup, TraceSaysWhereTheRootCameFromAndWhatRan) {
     }
     EXPECT_NE(trace.find("install root \"" + ROOT + "\" from the registry"), std::string::npos);
     EXPECT_NE(trace.find("wrote [MenuSystem] Call_to = \"Start\""), std::string::npos);
+    // A path the launcher built is shown as the system names the file, never half in the
+    // launcher's separators (the stand-in's system names files with '/').
+    std::string settings = ROOT + "/DATA/SETTING.HAL";
+    for (char& c : settings) {
+        c = c == '\\' ? '/' : c;
+    }
+    EXPECT_NE(trace.find("graphics settings \"" + settings + "\" can't be opened"),
+              std::string::npos)
+        << trace;
     EXPECT_NE(trace.find("start \"3d_Eriruvu_Vudozo\" in \"" + ROOT + "\\\""), std::string::npos);
     EXPECT_NE(trace.find("not started: \"mymenu\""), std::string::npos) << trace;
 }

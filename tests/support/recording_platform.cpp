@@ -114,12 +114,16 @@ InstallKey* open_install_key() {
     return g_script.key_opens ? &g_key : nullptr;
 }
 
-bool read_install_string(InstallKey*, const char* name, std::size_t buffer_size,
-                         std::string& value) {
+InstallValue read_install_string(InstallKey*, const char* name, std::size_t buffer_size,
+                                 std::string& value) {
     value = g_script.value_usable ? g_script.registry_value : "";
+    const char* failure = g_script.value_unreachable ? "unreachable" : "unusable";
     log("read_install_string " + std::string(name) + " " + std::to_string(buffer_size) + " -> " +
-        (g_script.value_usable ? "\"" + value + "\"" : "unusable"));
-    return g_script.value_usable;
+        (g_script.value_usable ? "\"" + value + "\"" : failure));
+    if (g_script.value_usable) {
+        return InstallValue::usable;
+    }
+    return g_script.value_unreachable ? InstallValue::unreachable : InstallValue::unusable;
 }
 
 void close_install_key(InstallKey*) {
@@ -248,6 +252,16 @@ bool trace_enabled() {
 
 void write_trace_line(const std::string& line) {
     g_trace.push_back(line);
+}
+
+// The stand-in's system names files with '/', so a trace line that shows a path without
+// asking here shows its backslashes.
+std::string traced_path(const std::string& path) {
+    std::string traced = path;
+    for (char& c : traced) {
+        c = c == '\\' ? '/' : c;
+    }
+    return traced;
 }
 
 void write_notice_line(const std::string& line) {

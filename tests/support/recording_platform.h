@@ -27,6 +27,7 @@ inline platform::WindowHandle const WINDOW = reinterpret_cast<void*>(0x77);
 struct Script {
     bool key_opens = true;
     bool value_usable = true;
+    bool value_unreachable = false; // an unusable value is one that leads nowhere
     std::string registry_value = "E:\\Games\\Rerazoz";
     std::string current_dir = "C:\\Start";
     std::set<std::string> readable_files;
