@@ -62,7 +62,7 @@ bool file_opens_for_reading(const std::string& path);
 std::string file_fingerprint(const std::string& path);
 
 // Milliseconds on a clock that never goes back, counted from an arbitrary start. On Windows it
-// is the 32-bit tick of every version since XP, extended by the wraps seen between calls: two
+// is the 32-bit tick that Windows XP has too, extended by the wraps seen between calls: two
 // calls more than 49.7 days apart may read short by whole wraps, never backwards.
 std::uint64_t monotonic_milliseconds();
 
