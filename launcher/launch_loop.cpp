@@ -115,9 +115,11 @@ void run_launch_loop() {
         case LoopState::MenuRun:
             // Entered again before every child, although nothing of the launcher's changed it.
             enter_base_directory();
-            // A menu program that can't be started leaves only stale keys behind; going on
-            // would restart a missing program forever, so the loop ends.
-            state = run_watched(MENU_COMMAND_LINE) ? LoopState::RestartCheck : LoopState::LoopEnd;
+            // A menu program that can't be started counts as one that ended at once: the keys
+            // are read as earlier runs left them. A stale "Restart" = "YES" or demo mode then
+            // starts it again and again, which the spinning-loop guard below ends.
+            run_watched(MENU_COMMAND_LINE);
+            state = LoopState::RestartCheck;
             break;
         case LoopState::RestartCheck:
             replies = read_menu_replies();

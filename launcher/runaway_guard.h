@@ -1,6 +1,7 @@
 // The guard against a launch loop that only spins: children that end at once and change
 // nothing, started again and again behind the backdrop (a stale "Restart" = "YES" with a menu
-// that can't start its window, or a demo game and a menu that both fail without a display).
+// that can't start its window or can't be started at all, or a demo game and a menu that both
+// fail without a display).
 #pragma once
 
 #include <string>

@@ -77,7 +77,9 @@ bool file_opens_for_reading(const std::string& path);
 // when there is no file to look at. Only ever compared with an earlier answer for that path.
 std::string file_fingerprint(const std::string& path);
 
-// Milliseconds on a clock that never goes back, counted from an arbitrary start.
+// Milliseconds on a clock that never goes back, counted from an arbitrary start. On Windows it
+// is the 32-bit tick that Windows XP has too, extended by the wraps seen between calls: two
+// calls more than 49.7 days apart may read short by whole wraps, never backwards.
 std::uint64_t monotonic_milliseconds();
 
 // ---- Processes ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "owned_handle.h"
 #include "platform.h"
 #include "text_arguments.h"
+#include "tick_count.h"
 
 #include <windows.h>
 
@@ -65,7 +66,9 @@ std::string file_fingerprint(const std::string& path) {
 }
 
 std::uint64_t monotonic_milliseconds() {
-    return GetTickCount64();
+    // One thread reads the clock, so one extension for the process is enough.
+    static win32::TickExtension ticks;
+    return ticks.extend(GetTickCount());
 }
 
 } // namespace platform

@@ -33,9 +33,14 @@ const std::string BACKDROP =
     "show_window window 10\n"
     "update_window window\n";
 // The launch loop's first step; with no menu program it is also its last.
-const std::string MENU_MISSING = "set_current_dir " + ROOT +
-                                 "\\\n"
-                                 "start_process_and_wait \"mymenu\" -> not started\n";
+// The menu program is missing in these tests: the loop reads the keys that no earlier run left
+// and ends.
+const std::string MENU_MISSING =
+    "set_current_dir " + ROOT + "\\\n" + "start_process_and_wait \"mymenu\" -> not started\n" +
+    "begin_profile_snapshot " + MENU_FILE + "\n" +
+    "read_profile_string [MenuSystem] Restart default=\"\" size=239 " + MENU_FILE + " -> \"\"\n" +
+    "read_profile_string [MenuSystem] Ends_in default=\"\" size=239 " + MENU_FILE + " -> \"\"\n" +
+    "end_profile_snapshot\n";
 
 int run_entry(const char* tail = "") {
     return launcher_entry(recording::INSTANCE, tail, 10);

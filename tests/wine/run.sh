@@ -8,7 +8,9 @@
 # cross-builds into build-dir (default: build-windows/ under the project root), creates a
 # private 32-bit Wine prefix there, starts a private X server for Wine, and runs:
 #   1. checks of rerazoz.exe as a file (objdump, windres): PE32, Windows GUI subsystem,
-#      system DLLs only, icon group APPICON, version resource, no execution level;
+#      system DLLs only, only functions Windows XP has (tests/wine/xp_imports.txt), OS and
+#      subsystem versions at most 5.1, icon group APPICON, version resource, no execution
+#      level;
 #   2. the tests of the Windows platform layer, a GoogleTest program run by Wine;
 #   3. start-up smoke sessions with the stand-in child in an install root, and the command
 #      line that the game program receives (tests/wine/probes);
@@ -18,10 +20,12 @@
 #      native program: RRZ_HOST_BUILD names a native build directory to use,
 #      else one is made in build-dir/host; then the same table played by the Linux launcher
 #      on a Windows install in the prefix, with no configuration (RRZ_E2E_TARGET=prefix);
-#   6. under real window managers (openbox, icewm, metacity), each on an X server of its
+#   6. the Linux launcher with its standard streams closed and no display, a Windows menu
+#      program through Wine in a new prefix: the session ends (tests/wine/closed_streams.sh);
+#   7. under real window managers (openbox, icewm, metacity), each on an X server of its
 #      own: a Windows child's window stands in front of the backdrop, which covers the rest
 #      of the screen (tests/wine/desktops.sh);
-#   7. the profile engine compared with the real profile API, case by case (tests/profile_diff).
+#   8. the profile engine compared with the real profile API, case by case (tests/profile_diff).
 # It ends with the line "wine: N passed, M failed" and exits non-zero when M > 0.
 set -uo pipefail
 
@@ -37,6 +41,8 @@ source "$here/exe_checks.sh"
 source "$here/sessions.sh"
 # shellcheck source=tests/wine/desktops.sh
 source "$here/desktops.sh"
+# shellcheck source=tests/wine/closed_streams.sh
+source "$here/closed_streams.sh"
 
 # wine64 gives the 64-bit prefix, where the 32-bit launcher reads the registry's 32-bit view.
 TIER_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
@@ -260,6 +266,7 @@ main() {
     run_session_checks
     run_session_table
     run_prefix_session_table
+    run_closed_stream_checks
     run_desktop_checks
     run_profile_differential
     finish
