@@ -144,7 +144,7 @@ void run_launch_loop() {
         // going on would start them again and again, at full speed, for ever.
         if (state != LoopState::LoopEnd && loop_is_spinning()) {
             notice("ending the launch loop: " + std::to_string(RUNAWAY_CHILDREN) +
-                   " programs in a row ended within a second and changed neither profile file");
+                   " programs in a row ended within five seconds and changed neither profile file");
             state = LoopState::LoopEnd;
         }
     }

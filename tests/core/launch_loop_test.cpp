@@ -322,7 +322,7 @@ TEST_F(LaunchLoop, GameArgumentsAreReadAfreshForEveryGame) {
 }
 
 // The guard against a loop that only spins: it ends the loop after ten children in a row that
-// each ended within a second and changed neither profile file, and in no other case.
+// each ended within five seconds and changed neither profile file, and in no other case.
 struct SpinCase {
     const char* what;
     std::uint64_t child_milliseconds;
@@ -344,16 +344,19 @@ TEST_P(SpinGuard, EndsOnlyALoopThatChangesNothing) {
     run(script);
     EXPECT_EQ(started.size(), c.expected_starts);
     const std::string notice =
-        "write_notice_line ending the launch loop: 10 programs in a row ended within a second";
+        "write_notice_line ending the launch loop: 10 programs in a row ended within five seconds";
     EXPECT_EQ(loop_log().find(notice) != std::string::npos, c.ended_by_the_guard) << loop_log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpinGuard,
-    testing::Values(SpinCase{"a menu that dies at once", 5, false, 30, 10, true},
-                    SpinCase{"nine quiet restarts, then a choice", 5, false, 9, 10, false},
-                    SpinCase{"children that take a second", 1000, false, 30, 31, false},
-                    SpinCase{"children that write", 5, true, 30, 31, false}),
+    testing::Values(
+        SpinCase{"a menu that dies at once", 5, false, 30, 10, true},
+        SpinCase{"nine quiet restarts, then a choice", 5, false, 9, 10, false},
+        SpinCase{"children that take two seconds, as a Windows child dying under a slow Wine", 2000,
+                 false, 30, 10, true},
+        SpinCase{"children that take five seconds", 5000, false, 30, 31, false},
+        SpinCase{"children that write", 5, true, 30, 31, false}),
     [](const testing::TestParamInfo<SpinCase>& info) {
         std::string name;
         for (const char c : std::string(info.param.what)) {

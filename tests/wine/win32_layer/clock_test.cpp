@@ -38,7 +38,7 @@ TEST(TickExtension, CountsOnAcrossEachWrap) {
     }
 }
 
-// The guard measures whether a child ended within a second: across the wrap the difference of
+// The guard measures whether a child ended within five seconds: across the wrap the difference of
 // two readings is the time that passed, not about 2^32.
 TEST(TickExtension, ADifferenceAcrossTheWrapIsTheTimePassed) {
     platform::win32::TickExtension ticks;
