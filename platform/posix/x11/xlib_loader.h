@@ -46,7 +46,10 @@ namespace platform::posix::x11 {
     X(set_font, XSetFont)                                                                          \
     X(draw_string, XDrawString)                                                                    \
     X(draw_rectangle, XDrawRectangle)                                                              \
-    X(lookup_keysym, XLookupKeysym)
+    X(lookup_keysym, XLookupKeysym)                                                                \
+    X(get_geometry, XGetGeometry)                                                                  \
+    X(grab_server, XGrabServer)                                                                    \
+    X(ungrab_server, XUngrabServer)
 
 struct Functions {
 #define RRZ_XLIB_FIELD(field, name) decltype(&::name) field;
