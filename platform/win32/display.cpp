@@ -147,8 +147,8 @@ void put_back_modes(const win32::SetBackPlan& plan) {
         if (result == DISP_CHANGE_SUCCESSFUL) {
             staged.push_back(&set_back);
         } else {
-            trace_line("display: " + set_back.device + " " + set_back.now_size +
-                       " can't be put back to " + win32::mode_size(*set_back.mode) + " (error " +
+            trace_line("display: " + set_back.device + " " + set_back.now_text +
+                       " can't be put back to " + set_back.mode_text + " (error " +
                        std::to_string(result) + ")");
         }
     }
@@ -157,11 +157,11 @@ void put_back_modes(const win32::SetBackPlan& plan) {
     }
     const LONG result = ChangeDisplaySettingsExA(nullptr, nullptr, nullptr, 0, nullptr);
     for (const win32::DeviceSetBack* set_back : staged) {
-        const std::string change = "display: " + set_back->device + " " + set_back->now_size;
+        const std::string change = "display: " + set_back->device + " " + set_back->now_text;
         trace_line(result == DISP_CHANGE_SUCCESSFUL
-                       ? change + " put back to " + win32::mode_size(*set_back->mode)
-                       : change + " can't be put back to " + win32::mode_size(*set_back->mode) +
-                             " (error " + std::to_string(result) + ")");
+                       ? change + " put back to " + set_back->mode_text
+                       : change + " can't be put back to " + set_back->mode_text + " (error " +
+                             std::to_string(result) + ")");
     }
 }
 

@@ -14,8 +14,35 @@ const DisplayState* find_device(const std::vector<DisplayState>& states,
     return nullptr;
 }
 
-std::string area_size(const DesktopArea& area) {
-    return std::to_string(area.right - area.left) + "x" + std::to_string(area.bottom - area.top);
+// The mode an area shows, its depth and rate taken as recorded, since an area has none.
+ScreenMode area_mode(const DesktopArea& area, const ScreenMode& recorded) {
+    return {static_cast<unsigned long>(area.right - area.left),
+            static_cast<unsigned long>(area.bottom - area.top),
+            recorded.depth,
+            recorded.frequency,
+            area.left,
+            area.top};
+}
+
+// "1024x768", followed by the place, depth and rate where they differ from `other`.
+std::string text_beside(const ScreenMode& mode, const ScreenMode& other) {
+    std::string text = mode_size(mode);
+    if (mode.x != other.x || mode.y != other.y) {
+        text += " at " + std::to_string(mode.x) + "," + std::to_string(mode.y);
+    }
+    if (mode.depth != other.depth) {
+        text += ", " + std::to_string(mode.depth) + " bits";
+    }
+    if (mode.frequency != other.frequency) {
+        text += ", " + std::to_string(mode.frequency) + " Hz";
+    }
+    return text;
+}
+
+void set_back_mode(DeviceSetBack& set_back, const ScreenMode& recorded, const ScreenMode& now) {
+    set_back.mode = recorded;
+    set_back.now_text = text_beside(now, recorded);
+    set_back.mode_text = text_beside(recorded, now);
 }
 
 } // namespace
@@ -29,16 +56,14 @@ SetBackPlan plan_set_back(const std::vector<DisplayState>& recorded,
             plan.left_alone.push_back("display: " + before.device + " went away: not put back");
             continue;
         }
-        DeviceSetBack set_back{before.device, {}, {}, {}};
+        DeviceSetBack set_back{before.device, {}, {}, {}, {}};
         if (before.mode && !after->mode) {
             plan.left_alone.push_back("display: " + before.device +
                                       ": its mode can't be read now: left as it is");
         } else if (before.mode && *before.mode != *after->mode) {
-            set_back.mode = before.mode;
-            set_back.now_size = mode_size(*after->mode);
+            set_back_mode(set_back, *before.mode, *after->mode);
         } else if (before.mode && before.area && after->area && *before.area != *after->area) {
-            set_back.mode = before.mode;
-            set_back.now_size = area_size(*after->area);
+            set_back_mode(set_back, *before.mode, area_mode(*after->area, *before.mode));
         }
         if (before.gamma && !after->gamma) {
             plan.left_alone.push_back("display: " + before.device +

@@ -45,11 +45,13 @@ struct DisplayState {
 };
 
 // What to set on one device: the recorded mode when the mode differs, the recorded ramp when
-// the ramp differs; `now_size` names what it differs from, for the trace.
+// the ramp differs. For the trace, `now_text` and `mode_text` name the mode found and the
+// mode to set by their size and by whichever other parts differ.
 struct DeviceSetBack {
     std::string device;
     std::optional<ScreenMode> mode;
-    std::string now_size;
+    std::string now_text;
+    std::string mode_text;
     std::optional<GammaRamp> gamma;
 };
 

@@ -46,18 +46,27 @@ TEST(DisplayPlan, NothingDiffersNothingIsSet) {
     EXPECT_TRUE(plan.left_alone.empty());
 }
 
-// Each part of a mode counts: size, depth, rate and place.
+// Each part of a mode counts: size, depth, rate and place; the trace names the parts that
+// differ beside the size.
 TEST(DisplayPlan, AnyPartOfTheModeDiffers) {
-    const ScreenMode changed[] = {GAME,
-                                  {1920, 1080, 16, 60, 0, 0},
-                                  {1920, 1080, 32, 75, 0, 0},
-                                  {1920, 1080, 32, 60, -1024, 0}};
-    for (const ScreenMode& now : changed) {
-        const auto plan =
-            plan_set_back({primary(DESKTOP, DESKTOP_AREA, 100)}, {primary(now, DESKTOP_AREA, 100)});
-        ASSERT_EQ(plan.devices.size(), 1u) << platform::win32::mode_text(now);
+    struct Case {
+        ScreenMode now;
+        const char* now_text;
+        const char* mode_text;
+    };
+    const Case cases[] = {
+        {GAME, "800x600", "1920x1080"},
+        {{1920, 1080, 16, 60, 0, 0}, "1920x1080, 16 bits", "1920x1080, 32 bits"},
+        {{1920, 1080, 32, 75, 0, 0}, "1920x1080, 75 Hz", "1920x1080, 60 Hz"},
+        {{1920, 1080, 32, 60, -1024, 0}, "1920x1080 at -1024,0", "1920x1080 at 0,0"},
+    };
+    for (const Case& c : cases) {
+        const auto plan = plan_set_back({primary(DESKTOP, DESKTOP_AREA, 100)},
+                                        {primary(c.now, DESKTOP_AREA, 100)});
+        ASSERT_EQ(plan.devices.size(), 1u) << c.now_text;
         EXPECT_EQ(plan.devices[0].mode, DESKTOP);
-        EXPECT_EQ(plan.devices[0].now_size, platform::win32::mode_size(now));
+        EXPECT_EQ(plan.devices[0].now_text, c.now_text);
+        EXPECT_EQ(plan.devices[0].mode_text, c.mode_text);
         EXPECT_FALSE(plan.devices[0].gamma);
     }
 }
@@ -69,7 +78,8 @@ TEST(DisplayPlan, AnAreaThatMovedCountsWhenTheSettingsLookTheSame) {
         plan_set_back({primary(DESKTOP, DESKTOP_AREA, 100)}, {primary(DESKTOP, GAME_AREA, 100)});
     ASSERT_EQ(plan.devices.size(), 1u);
     EXPECT_EQ(plan.devices[0].mode, DESKTOP);
-    EXPECT_EQ(plan.devices[0].now_size, "800x600");
+    EXPECT_EQ(plan.devices[0].now_text, "800x600");
+    EXPECT_EQ(plan.devices[0].mode_text, "1920x1080");
 }
 
 TEST(DisplayPlan, OnlyTheGammaRampDiffers) {
@@ -84,10 +94,21 @@ TEST(DisplayPlan, OnlyTheGammaRampDiffers) {
 TEST(DisplayPlan, OnlyTheDeviceThatChangedIsSet) {
     const auto plan =
         plan_set_back({primary(DESKTOP, DESKTOP_AREA, 100), second(SECOND, SECOND_AREA)},
-                      {primary(DESKTOP, DESKTOP_AREA, 100), second(GAME, {1920, 0, 2720, 600})});
+                      {primary(DESKTOP, DESKTOP_AREA, 100),
+                       second({800, 600, 32, 60, 1920, 0}, {1920, 0, 2720, 600})});
     ASSERT_EQ(plan.devices.size(), 1u);
     EXPECT_EQ(plan.devices[0].device, "\\\\.\\DISPLAY2");
     EXPECT_EQ(plan.devices[0].mode, SECOND);
+    EXPECT_EQ(plan.devices[0].now_text, "800x600");
+}
+
+// A display that only moved, as the second one does when the first one shrinks under Wine.
+TEST(DisplayPlan, ADisplayThatOnlyMovedIsNamedByItsPlace) {
+    const auto plan =
+        plan_set_back({second(SECOND, SECOND_AREA)}, {second(SECOND, {800, 0, 1824, 768})});
+    ASSERT_EQ(plan.devices.size(), 1u);
+    EXPECT_EQ(plan.devices[0].now_text, "1024x768 at 800,0");
+    EXPECT_EQ(plan.devices[0].mode_text, "1024x768 at 1920,0");
 }
 
 TEST(DisplayPlan, WhatCantBeComparedIsLeftAloneWithOneLine) {
