@@ -21,7 +21,10 @@
 #   6. under real window managers (openbox, icewm, metacity), each on an X server of its
 #      own: a Windows child's window stands in front of the backdrop, which covers the rest
 #      of the screen (tests/wine/desktops.sh);
-#   7. the profile engine compared with the real profile API, case by case (tests/profile_diff).
+#   7. the profile engine compared with the real profile API, case by case (tests/profile_diff);
+#   8. on a dummy Xorg server with real screen modes: the Linux launcher puts the desktop back
+#      after Windows children that switch the screen and end, crash or are killed, and when
+#      it is told to end (tests/wine/display_linux_launcher.sh).
 # It ends with the line "wine: N passed, M failed" and exits non-zero when M > 0.
 set -uo pipefail
 
@@ -40,7 +43,8 @@ source "$here/desktops.sh"
 
 # wine64 gives the 64-bit prefix, where the 32-bit launcher reads the registry's 32-bit view.
 TIER_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
-    cmake googletest openbox icewm metacity)
+    cmake googletest openbox icewm metacity xserver-xorg-core xserver-xorg-video-dummy
+    x11-xserver-utils)
 # The session runner is built natively, with the Linux launcher beside it.
 HOST_PACKAGES=(g++ cmake libgtest-dev libx11-dev)
 
@@ -179,7 +183,7 @@ run_session_table() {
     fi
     local host=${RRZ_HOST_BUILD:-$build/host} log=$RRZ_WORK/e2e.log
     if ! { cmake -S "$project" -B "$host" &&
-        cmake --build "$host" --target e2e_tests profile_probe x11_test_tool; } \
+        cmake --build "$host" --target e2e_tests profile_probe x11_test_tool rerazoz; } \
         >"$log" 2>&1; then
         fail "session table: native build of its runner"
         tail -n 30 "$log" | sed 's/^/     /'
@@ -236,6 +240,24 @@ run_profile_differential() {
     fi
 }
 
+# The desktop put back by the Linux launcher after Windows children, in the tier's prefix.
+run_display_checks_linux_launcher() {
+    local log=$RRZ_WORK/display-linux.log host=${RRZ_HOST_BUILD:-$build/host}
+    local child=$RRZ_WORK/display-child.exe
+    if ! i686-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -Werror -mwindows -static \
+        -o "$child" "$here/display_child.cpp" >"$log" 2>&1; then
+        fail "display, Linux launcher: the display child does not build"
+        return
+    fi
+    if bash "$here/display_linux_launcher.sh" "$host/rerazoz" "$child" >>"$log" 2>&1; then
+        pass "display, Linux launcher: the desktop is put back after Windows children"
+    else
+        fail "display, Linux launcher: the desktop is put back after Windows children"
+        tail -n 20 "$log" | sed 's/^/     /'
+    fi
+    grep '^ROW' "$log" | sed 's/^/     /'
+}
+
 main() {
     mkdir -p "$build"
     RRZ_WORK=$build/wine-work
@@ -262,6 +284,7 @@ main() {
     run_prefix_session_table
     run_desktop_checks
     run_profile_differential
+    run_display_checks_linux_launcher
     finish
 }
 

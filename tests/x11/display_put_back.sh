@@ -78,7 +78,7 @@ check_put_back() {
 
 start_xorg_dummy || fail "no dummy Xorg server came up"
 BEFORE=$(display_state)
-[ "$BEFORE" = "screen 1920x1080 DUMMY0 1920x1080+0+0 gamma 1.0:1.0:1.0 DUMMY1 off" ] ||
+[ "$BEFORE" = "screen 1920x1080 DUMMY0 1920x1080+0+0 gamma 1.0:1.0:1.0 brightness 1.0 DUMMY1 off" ] ||
     fail "the server did not start as configured: $BEFORE"
 
 echo "--- the session's children end in every way"
