@@ -9,8 +9,9 @@
 namespace platform::posix::display {
 namespace {
 
-// The connection stays open from the record to the put-back: a server that went away in
-// between shows as a lost connection, never as another server taken for the same one.
+// The record and the put-back use one connection, kept open for the session: a server that
+// went away in between shows as a lost connection, never as another server taken for the
+// same one.
 struct Record {
     std::unique_ptr<RandrDisplay> display;
     Configuration configuration;

@@ -240,8 +240,8 @@ void RandrDisplay::carry_out(const Plan& plan, const Reading& now, const Configu
 }
 
 std::unique_ptr<RandrDisplay> open_randr_display() {
-    std::unique_ptr<x11::Connection> connection = x11::open_connection();
-    if (!connection) {
+    x11::Connection* connection = x11::process_connection();
+    if (connection == nullptr || connection->lost()) {
         return nullptr;
     }
     const RandrFunctions* functions = randr();
@@ -260,7 +260,7 @@ std::unique_ptr<RandrDisplay> open_randr_display() {
         trace_line("the X server has no RandR 1.3: screen modes and gamma are not recorded");
         return nullptr;
     }
-    return std::make_unique<RandrDisplay>(std::move(connection), *functions);
+    return std::make_unique<RandrDisplay>(*connection, *functions);
 }
 
 } // namespace platform::posix::display

@@ -31,8 +31,9 @@ struct Reading {
 
 class RandrDisplay {
   public:
-    RandrDisplay(std::unique_ptr<x11::Connection> connection, const RandrFunctions& randr)
-        : connection_(std::move(connection)), randr_(randr) {}
+    // `connection` is the process's: it outlives this.
+    RandrDisplay(x11::Connection& connection, const RandrFunctions& randr)
+        : connection_(&connection), randr_(randr) {}
 
     bool lost() const { return connection_->lost(); }
 
@@ -59,13 +60,13 @@ class RandrDisplay {
     bool set_gamma(const Crtc& crtc);
     bool set_screen(const Screen& screen);
 
-    std::unique_ptr<x11::Connection> connection_;
+    x11::Connection* connection_;
     const RandrFunctions& randr_;
 };
 
-// Opens the display and checks RandR: null, with one trace line for why, where there is
-// no libXrandr, no RandR 1.3 or later (the non-probing query came with it) or no usable Xlib;
-// null and silent where there is no display at all.
+// Checks RandR on the process's connection (opening it: the backdrop window takes it over):
+// null, with one trace line for why, where there is no libXrandr or no RandR 1.3 or later
+// (the non-probing query came with it); null and silent where there is no display at all.
 std::unique_ptr<RandrDisplay> open_randr_display();
 
 } // namespace platform::posix::display

@@ -112,4 +112,9 @@ unsigned long error_count();
 // display. Without a display name (DISPLAY unset or empty) the library is not loaded.
 std::unique_ptr<Connection> open_connection();
 
+// The process's long-lived connection, opened at the first call and kept for the process's
+// life (lost or not): the backdrop window and the display record share it, so start-up
+// opens the display once. Null when open_connection() gave none.
+Connection* process_connection();
+
 } // namespace platform::posix::x11
