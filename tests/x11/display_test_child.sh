@@ -2,8 +2,9 @@
 # The display tests' child, started as "mymenu" through a wrapper that execs it: notes its
 # run, changes the screen with xrandr as RRZ_DISPLAY_CHANGE says (xrandr's arguments, one
 # call per ";"-separated part), notes the screen in "during", then ends as RRZ_DISPLAY_END
-# says: exit (0), segv (killed by SIGSEGV), kill (SIGKILL), wait (until "go" exists; a
-# termination signal is noted in "child_signal" and ends it with status 1).
+# says: exit (0), segv (killed by SIGSEGV), kill (SIGKILL), wait (until "go" exists or the
+# control directory is gone; a termination signal is noted in "child_signal" and ends it
+# with status 1).
 . "${0%/*}/display_state.sh"
 ctl=$RRZ_DISPLAY_CTL
 echo run >>"$ctl/runs"
@@ -23,7 +24,7 @@ segv) kill -SEGV $$ ;;
 kill) kill -KILL $$ ;;
 wait)
     : >"$ctl/ready"
-    while [ ! -e "$ctl/go" ]; do sleep 0.05; done
+    while [ ! -e "$ctl/go" ] && [ -d "$ctl" ]; do sleep 0.05; done
     ;;
 esac
 exit 0

@@ -32,7 +32,7 @@ cat >"$WORK/game/mymenu" <<CHILD
 #!/bin/bash
 for s in TERM INT HUP; do trap "sleep 0.3; echo \$s >'$WORK/child_signal'; exit 1" \$s; done
 : >'$WORK/ready'
-while [ ! -e '$WORK/go' ]; do sleep 0.05; done
+while [ ! -e '$WORK/go' ] && [ -d '$WORK' ]; do sleep 0.05; done
 CHILD
 chmod +x "$WORK/game/mymenu"
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
