@@ -217,7 +217,8 @@ void RandrDisplay::carry_out(const Plan& plan, const Reading& now, const Configu
         trace_line(text);
     }
     if (plan.steps.empty()) {
-        trace_line("as recorded: nothing to put back");
+        trace_line(plan.cannot.empty() ? "as recorded: nothing to put back"
+                                       : "nothing else to put back");
         return;
     }
     const x11::Functions& xlib = connection_->xlib();
