@@ -155,6 +155,15 @@ void put_back_modes(const win32::SetBackPlan& plan) {
     if (staged.empty()) {
         return;
     }
+    // Applying the pending modes sets every display to its saved settings, which for a display
+    // left as it was may be older than its mode now (a mode set without saving it).
+    for (const std::string& device : plan.modes_as_recorded) {
+        const LONG result = stage_mode(device, recorded_device(device)->settings);
+        if (result != DISP_CHANGE_SUCCESSFUL) {
+            trace_line("display: " + device + " can't be kept as it is (error " +
+                       std::to_string(result) + ")");
+        }
+    }
     const LONG result = ChangeDisplaySettingsExA(nullptr, nullptr, nullptr, 0, nullptr);
     for (const win32::DeviceSetBack* set_back : staged) {
         const std::string change = "display: " + set_back->device + " " + set_back->now_text;

@@ -64,6 +64,8 @@ SetBackPlan plan_set_back(const std::vector<DisplayState>& recorded,
             set_back_mode(set_back, *before.mode, *after->mode);
         } else if (before.mode && before.area && after->area && *before.area != *after->area) {
             set_back_mode(set_back, *before.mode, area_mode(*after->area, *before.mode));
+        } else if (before.mode) {
+            plan.modes_as_recorded.push_back(before.device);
         }
         if (before.gamma && !after->gamma) {
             plan.left_alone.push_back("display: " + before.device +

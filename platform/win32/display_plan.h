@@ -57,6 +57,9 @@ struct DeviceSetBack {
 
 struct SetBackPlan {
     std::vector<DeviceSetBack> devices;
+    // The devices whose mode is as recorded: when others are set back, the change of the
+    // whole desktop that applies them must keep these as they are.
+    std::vector<std::string> modes_as_recorded;
     // One line for each part that can't be compared, so is left as it is.
     std::vector<std::string> left_alone;
 };

@@ -43,6 +43,8 @@ TEST(DisplayPlan, NothingDiffersNothingIsSet) {
                                            second(SECOND, SECOND_AREA)};
     const auto plan = plan_set_back(record, record);
     EXPECT_TRUE(plan.devices.empty());
+    EXPECT_EQ(plan.modes_as_recorded,
+              (std::vector<std::string>{"\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"}));
     EXPECT_TRUE(plan.left_alone.empty());
 }
 
@@ -100,6 +102,7 @@ TEST(DisplayPlan, OnlyTheDeviceThatChangedIsSet) {
     EXPECT_EQ(plan.devices[0].device, "\\\\.\\DISPLAY2");
     EXPECT_EQ(plan.devices[0].mode, SECOND);
     EXPECT_EQ(plan.devices[0].now_text, "800x600");
+    EXPECT_EQ(plan.modes_as_recorded, std::vector<std::string>{"\\\\.\\DISPLAY1"});
 }
 
 // A display that only moved, as the second one does when the first one shrinks under Wine.
