@@ -35,7 +35,8 @@ output_mode() {
 
 # display_now: the mode of each lit output and the gamma ramp, as one line of the table.
 display_now() {
-    local text="DUMMY0 $(output_mode DUMMY0)" second
+    local text second
+    text="DUMMY0 $(output_mode DUMMY0)"
     second=$(output_mode DUMMY1)
     [[ -n $second ]] && text+=" DUMMY1 $second"
     printf '%s, gamma %s' "$text" "$("$RRZ_GAMMA_PROBE" | tr ' ' ':')"
@@ -89,7 +90,7 @@ display_session() {
 display_during() {
     if ! wait_for 60 test -e "$SESSION/control/display.ready"; then
         fail "$1: the display child changed the display"
-        cat "$SESSION/control/display.log" 2>/dev/null | sed 's/^/     /'
+        sed 's/^/     /' "$SESSION/control/display.log" 2>/dev/null
         DISPLAY_DURING=
         return 1
     fi
