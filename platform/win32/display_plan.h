@@ -73,6 +73,13 @@ struct SetBackPlan {
 SetBackPlan plan_set_back(const std::vector<DisplayState>& recorded,
                           const std::vector<DisplayState>& now);
 
+// Of the modes a device offers, the one to set when the recorded mode is no longer offered:
+// the recorded size, the recorded depth where it is offered at that size, and the rate
+// nearest the recorded one; never the recorded mode itself, which was refused (a list read
+// earlier under Wine still holds a mode that is gone). Empty when the size is not offered.
+std::optional<std::size_t> nearest_of_size(const ScreenMode& recorded,
+                                           const std::vector<ScreenMode>& offered);
+
 // "1024x768", the size that the trace names a mode by.
 std::string mode_size(const ScreenMode& mode);
 

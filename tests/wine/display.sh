@@ -209,6 +209,52 @@ display_two_outputs() {
         "display: $RRZ_DISPLAY2 1024x768 at 800,0 put back to 1024x768 at 1920,0"
 }
 
+# The recorded mode is gone by the session's end (a monitor or driver that offers other
+# rates): the same size at another rate is put back.
+display_mode_gone() {
+    local label="display, the recorded mode is no longer offered"
+    if ! { xrandr --newmode 1280x720_50 61.875 1280 1390 1430 1650 720 725 730 750 +hsync +vsync &&
+        xrandr --addmode DUMMY0 1280x720_50 && xrandr --output DUMMY0 --mode 1280x720_50; }; then
+        fail "$label: a mode of its own on the dummy server"
+        return
+    fi
+    display_session mode-gone mymenu "fullscreen=800x600 ready wait quit"
+    if display_during "$label"; then
+        xrandr --delmode DUMMY0 1280x720_50 && xrandr --rmmode 1280x720_50
+        : >"$SESSION/control/display.go"
+    fi
+    local put_back="display: $RRZ_DISPLAY1 800x600 put back to 1280x720 at 32 bits, 60 Hz"
+    put_back+=" (32 bits, 50 Hz is no longer offered)"
+    display_after "$label" "DUMMY0 800x600+0+0, gamma 100:100:100" \
+        "display: $RRZ_DISPLAY1 1280x720, 32 bits, 50 Hz at 0,0, gamma ramp recorded" "$put_back"
+}
+
+# A second display turned off during the session: the launcher leaves it alone (the dummy
+# driver can't unplug one) and puts the first one back all the same. Applying that change
+# under Wine lights the second one again from the settings Wine saved of it, which the cases
+# before left as they were, so only the first one's mode is checked.
+display_output_gone() {
+    local label="display, a second output turned off during the session"
+    xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0 >/dev/null 2>&1
+    display_session output-gone mymenu "fullscreen=800x600 ready wait quit"
+    if display_during "$label"; then
+        xrandr --output DUMMY1 --off
+        DISPLAY_DURING=$(display_now)
+        : >"$SESSION/control/display.go"
+    fi
+    wait "$LAUNCH_PID"
+    same "$label: exit status" 0 "$?"
+    echo "     table: $label | before: $DISPLAY_BEFORE | during: $DISPLAY_DURING |" \
+        "after: $(display_now)"
+    same "$label: the display during the session" "DUMMY0 800x600+0+0, gamma 100:100:100" \
+        "$DISPLAY_DURING"
+    same "$label: the first display is put back" 1920x1080 "$(output_mode DUMMY0 | cut -d+ -f1)"
+    same "$label: the trace says what was recorded and put back" "$RECORDED1
+display: $RRZ_DISPLAY2 1024x768, 32 bits, 60 Hz at 1920,0, gamma ramp recorded
+display: $RRZ_DISPLAY2 went away: not put back
+display: $RRZ_DISPLAY1 800x600 put back to 1920x1080" "$(display_trace)"
+}
+
 run_display_checks() {
     if ! build_display_helpers >"$RRZ_WORK/display-helpers.log" 2>&1; then
         fail "display: build of the display child and the gamma probe"
@@ -225,7 +271,8 @@ run_display_checks() {
     fi
     local check
     for check in display_normal_end display_crash display_killed display_changed_by_hand \
-        display_failure_path display_unchanged display_two_outputs display_second_output_kept; do
+        display_failure_path display_unchanged display_mode_gone display_two_outputs \
+        display_second_output_kept display_output_gone; do
         reset_display
         "$check"
     done

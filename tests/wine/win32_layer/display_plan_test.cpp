@@ -158,6 +158,32 @@ TEST(DisplayPlan, OnlyWhatWasRecordedIsSetBack) {
     EXPECT_TRUE(plan.left_alone.empty());
 }
 
+// The recorded mode is no longer offered: the same size, at the recorded depth where it can
+// be, at the nearest rate.
+TEST(DisplayPlan, NearestOfferedModeOfTheRecordedSize) {
+    const ScreenMode recorded{1280, 720, 32, 50, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<ScreenMode> offered;
+        std::optional<std::size_t> chosen;
+    };
+    const Case cases[] = {
+        {"nearest rate",
+         {{1280, 720, 32, 75, 0, 0}, {1280, 720, 32, 59, 0, 0}, {1920, 1080, 32, 50, 0, 0}},
+         1},
+        {"the depth before the rate", {{1280, 720, 16, 50, 0, 0}, {1280, 720, 32, 85, 0, 0}}, 1},
+        {"another depth when no other is offered", {{1280, 720, 16, 60, 0, 0}}, 0},
+        {"the recorded mode, refused, is passed over",
+         {{1280, 720, 32, 50, 0, 0}, {1280, 720, 32, 60, 0, 0}},
+         1},
+        {"the size is gone", {{1920, 1080, 32, 50, 0, 0}, {720, 1280, 32, 50, 0, 0}}, std::nullopt},
+        {"nothing offered", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::win32::nearest_of_size(recorded, c.offered), c.chosen) << c.what;
+    }
+}
+
 TEST(DisplayPlan, TraceTextOfAMode) {
     EXPECT_EQ(platform::win32::mode_text(SECOND), "1024x768, 32 bits, 60 Hz at 1920,0");
     EXPECT_EQ(platform::win32::mode_size(GAME), "800x600");
