@@ -53,12 +53,13 @@ display_trace() {
         sed 's/\\\\/\\/g'
 }
 
-# child_pid: the Linux process of the session's display child, found by the control directory
-# in its environment, which only this session's child has.
-child_pid() {
+# session_pid NAME: the Linux process of this session's Windows program NAME (the display child
+# "mymenu", the launcher "rerazoz.exe"), found by the control directory in its environment,
+# which only this session's programs have.
+session_pid() {
     local pid
     for pid in $(pgrep -x "$1"); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+        if { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null |
             grep -qxF "RRZ_DISPLAY_CHILD_DIR=$(win_path "$SESSION/control")"; then
             echo "$pid"
             return 0
@@ -146,7 +147,7 @@ display_killed() {
     display_session killed mymenu "fullscreen=640x480 gamma=60 ready wait"
     if display_during "$label"; then
         local pid
-        if pid=$(child_pid mymenu); then
+        if pid=$(session_pid mymenu); then
             kill -KILL "$pid"
         else
             fail "$label: the child's process found"
@@ -255,6 +256,31 @@ display: $RRZ_DISPLAY2 went away: not put back
 display: $RRZ_DISPLAY1 800x600 put back to 1920x1080" "$(display_trace)"
 }
 
+# The launcher itself ended from outside while the child runs: Wine ends a Windows program
+# at SIGTERM at once, as Windows does at TerminateProcess, so nothing of the launcher's runs
+# and the desktop stays as the child left it. Recorded as measured, so that the table shows
+# it and a change of Wine's shows here.
+display_launcher_terminated() {
+    local label="display, the launcher ended by SIGTERM while the child runs"
+    display_session launcher-terminated mymenu "fullscreen=800x600 gamma=70 ready wait quit"
+    if display_during "$label"; then
+        local pid
+        if pid=$(session_pid rerazoz.exe); then
+            kill -TERM "$pid"
+        else
+            fail "$label: the launcher's process found"
+        fi
+    fi
+    wait "$LAUNCH_PID"
+    check "$label: the launcher ended" test "$?" -ne 0
+    local after
+    after=$(display_now)
+    echo "     table: $label | before: $DISPLAY_BEFORE | during: $DISPLAY_DURING | after: $after"
+    same "$label: the desktop stays as the child left it" "$DISPLAY_DURING" "$after"
+    : >"$SESSION/control/display.go"
+    wait_for 30 eval '! session_pid mymenu >/dev/null'
+}
+
 run_display_checks() {
     if ! build_display_helpers >"$RRZ_WORK/display-helpers.log" 2>&1; then
         fail "display: build of the display child and the gamma probe"
@@ -272,7 +298,7 @@ run_display_checks() {
     local check
     for check in display_normal_end display_crash display_killed display_changed_by_hand \
         display_failure_path display_unchanged display_mode_gone display_two_outputs \
-        display_second_output_kept display_output_gone; do
+        display_second_output_kept display_output_gone display_launcher_terminated; do
         reset_display
         "$check"
     done
