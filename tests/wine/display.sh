@@ -116,8 +116,9 @@ display_after() {
     same "$label: the trace says what was recorded and put back" "$expected" "$(display_trace)"
 }
 
-# The desktop the tests start from: 1920x1080 and the identity ramp.
+# The desktop the tests start from: one output at 1920x1080, and the identity ramp.
 reset_display() {
+    xrandr --output DUMMY1 --off >/dev/null 2>&1
     xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 >/dev/null 2>&1
     "$RRZ_GAMMA_PROBE" identity >/dev/null
 }
