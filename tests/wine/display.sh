@@ -30,7 +30,8 @@ build_display_helpers() {
 # output_mode OUTPUT: "1920x1080+0+0", the output's mode and place, or nothing when it is off.
 output_mode() {
     xrandr 2>/dev/null | awk -v output="$1" '$1 == output {
-        for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$/) { print $i; exit } }'
+        for (i = 2; i <= NF; i++)
+            if ($i ~ /^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$/) { print $i; exit } }'
 }
 
 # display_now: the mode of each lit output and the gamma ramp, as one line of the table.
@@ -68,15 +69,17 @@ session_pid() {
     return 1
 }
 
-# display_session NAME PROGRAM STEPS: a fresh install root whose PROGRAM (mymenu or
-# 3d_Eriruvu_Vudozo) is the display child steered by STEPS, started in the background; the
-# other programs of the game are missing. DISPLAY_BEFORE is the state before it.
+# display_session NAME PROGRAM STEPS [MENU_SYSTEM]: a fresh install root whose PROGRAM (mymenu
+# or 3d_Eriruvu_Vudozo) is the display child steered by STEPS, started in the background; the
+# other programs of the game are missing; MENU_SYSTEM is what the menu-system file holds at
+# the start. DISPLAY_BEFORE is the state before it.
 display_session() {
     new_session "display-$1"
     rm -f "$ROOT"/*.exe
     mkdir -p "$SESSION/control"
     cp "$RRZ_DISPLAY_CHILD_EXE" "$ROOT/$2.exe"
     [[ $2 == mymenu ]] && : >"$DATA/SETTING.HAL"
+    [[ -n ${4:-} ]] && printf '%s' "$4" >"$DATA/VT_MENUSYSTEM.INI"
     set_install_key "$(win_path "$ROOT")"
     DISPLAY_BEFORE=$(display_now)
     DISPLAY_TIMESTAMP=$(crtc_timestamp)
@@ -182,6 +185,26 @@ display_failure_path() {
     display_after "$label" "DUMMY0 800x600+0+0, gamma 75:75:75" "$RECORDED1" \
         "display: $RRZ_DISPLAY1 800x600 put back to 1920x1080" \
         "display: $RRZ_DISPLAY1 gamma ramp put back"
+}
+
+# The launcher gives up on its own: a stale "Restart" = "YES" and a menu program that only
+# changes the mode and ends at once, again and again, until the guard against a spinning loop
+# ends the session.
+display_gave_up() {
+    local label="display, the launcher gives up on a loop that only spins"
+    display_session gave-up mymenu "fullscreen=800x600 gamma=85" \
+        $'[MenuSystem]\r\nRestart=YES\r\n'
+    wait "$LAUNCH_PID"
+    local status=$? after
+    after=$(display_now)
+    echo "     table: $label | before: $DISPLAY_BEFORE | during: (not measured) | after: $after"
+    same "$label: exit status" 0 "$status"
+    check "$label: the loop was ended by its guard" \
+        grep -q 'ending the launch loop: 10 programs in a row' "$SESSION/stderr"
+    same "$label: the display is put back as it was" "$DISPLAY_BEFORE" "$after"
+    same "$label: the trace says what was recorded and put back" "$RECORDED1
+display: $RRZ_DISPLAY1 800x600 put back to 1920x1080
+display: $RRZ_DISPLAY1 gamma ramp put back" "$(display_trace)"
 }
 
 # Children that change nothing: nothing is set, so the CRTC's time stamp stays.
@@ -298,8 +321,9 @@ run_display_checks() {
     fi
     local check
     for check in display_normal_end display_crash display_killed display_changed_by_hand \
-        display_failure_path display_unchanged display_mode_gone display_two_outputs \
-        display_second_output_kept display_output_gone display_launcher_terminated; do
+        display_failure_path display_gave_up display_unchanged display_mode_gone \
+        display_two_outputs display_second_output_kept display_output_gone \
+        display_launcher_terminated; do
         reset_display
         "$check"
     done
