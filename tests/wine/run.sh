@@ -24,7 +24,9 @@
 #   7. the profile engine compared with the real profile API, case by case (tests/profile_diff);
 #   8. on an Xorg server with the dummy video driver (real screen modes), the screen mode and
 #      gamma ramp that a Windows child changes are put back at the session's end, however the
-#      child ends, and nothing is set when nothing changed (tests/wine/display.sh).
+#      child ends, and nothing is set when nothing changed: under the Windows build
+#      (tests/wine/display.sh), and under the Linux launcher, also when it is told to end
+#      (tests/wine/display_linux_launcher.sh).
 # It ends with the line "wine: N passed, M failed" and exits non-zero when M > 0.
 set -uo pipefail
 
@@ -186,7 +188,7 @@ run_session_table() {
     fi
     local host=${RRZ_HOST_BUILD:-$build/host} log=$RRZ_WORK/e2e.log
     if ! { cmake -S "$project" -B "$host" &&
-        cmake --build "$host" --target e2e_tests profile_probe x11_test_tool; } \
+        cmake --build "$host" --target e2e_tests profile_probe x11_test_tool rerazoz; } \
         >"$log" 2>&1; then
         fail "session table: native build of its runner"
         tail -n 30 "$log" | sed 's/^/     /'
@@ -243,6 +245,24 @@ run_profile_differential() {
     fi
 }
 
+# The desktop put back by the Linux launcher after Windows children, in the tier's prefix.
+run_display_checks_linux_launcher() {
+    local log=$RRZ_WORK/display-linux.log host=${RRZ_HOST_BUILD:-$build/host}
+    local child=$RRZ_WORK/display-child.exe
+    if ! i686-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -Werror -mwindows -static \
+        -o "$child" "$here/display_child.cpp" >"$log" 2>&1; then
+        fail "display, Linux launcher: the display child does not build"
+        return
+    fi
+    if bash "$here/display_linux_launcher.sh" "$host/rerazoz" "$child" >>"$log" 2>&1; then
+        pass "display, Linux launcher: the desktop is put back after Windows children"
+    else
+        fail "display, Linux launcher: the desktop is put back after Windows children"
+        tail -n 20 "$log" | sed 's/^/     /'
+    fi
+    grep '^ROW' "$log" | sed 's/^/     /'
+}
+
 main() {
     mkdir -p "$build"
     RRZ_WORK=$build/wine-work
@@ -270,6 +290,7 @@ main() {
     run_desktop_checks
     run_profile_differential
     run_display_checks
+    run_display_checks_linux_launcher
     finish
 }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform.h"
-#include "tests/posix/scratch_dir.h"
-#include "tests/posix/windows_image.h"
+#include "scratch_dir.h"
+#include "windows_image.h"
 #include "x11_queries.h"
 
 #include <X11/keysym.h>

@@ -77,7 +77,7 @@ EOF
 # The server picks a free display number itself (-displayfd), so parallel tests get their
 # own; no TCP, no reset when the last client leaves, its log and configuration private.
 start_xorg_dummy() {
-    local tries
+
     XORG_DUMMY_DIR=$(mktemp -d)
     mkdir "$XORG_DUMMY_DIR/conf.d"
     xorg_dummy_config >"$XORG_DUMMY_DIR/xorg.conf"
@@ -86,7 +86,7 @@ start_xorg_dummy() {
         -nolisten tcp -noreset -novtswitch 3>"$XORG_DUMMY_DIR/display" \
         </dev/null >"$XORG_DUMMY_DIR/output" 2>&1 &
     XORG_PID=$!
-    for tries in $(seq 100); do
+    for _ in $(seq 100); do
         if [ -s "$XORG_DUMMY_DIR/display" ]; then
             export DISPLAY=":$(tr -d '[:space:]' <"$XORG_DUMMY_DIR/display")"
             return 0
