@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -112,21 +114,62 @@ win32::DisplayState read_state(const std::string& device, DEVMODEA& settings) {
     return state;
 }
 
-// Writes a device's recorded mode as its pending one; all are applied together afterwards,
-// the form Windows documents for several displays at once, which also keeps the desktop from
-// passing through a layout in which two displays overlap.
-LONG stage_mode(const std::string& device, DEVMODEA settings) {
-    LONG result = ChangeDisplaySettingsExA(device.c_str(), &settings, nullptr,
-                                           CDS_UPDATEREGISTRY | CDS_NORESET, nullptr);
-    if (result == DISP_CHANGE_BADMODE) {
-        // The recorded depth or refresh rate is no longer offered: the size and place still
-        // give the player the desktop's layout back.
-        settings.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_POSITION;
-        result = ChangeDisplaySettingsExA(device.c_str(), &settings, nullptr,
-                                          CDS_UPDATEREGISTRY | CDS_NORESET, nullptr);
+// The modes a device offers now, as Windows lists them.
+std::vector<DEVMODEA> offered_settings(const std::string& device) {
+    std::vector<DEVMODEA> offered;
+    DEVMODEA settings{};
+    settings.dmSize = sizeof settings;
+    for (DWORD index = 0; EnumDisplaySettingsA(device.c_str(), index, &settings); ++index) {
+        offered.push_back(settings);
+        settings = DEVMODEA{};
+        settings.dmSize = sizeof settings;
     }
-    return result;
+    return offered;
 }
+
+struct Staged {
+    LONG result = DISP_CHANGE_FAILED;
+    // What was set instead of the recorded mode, for the trace; empty when it was the mode.
+    std::string instead;
+};
+
+LONG change(const std::string& device, DEVMODEA settings, DWORD flags) {
+    return ChangeDisplaySettingsExA(device.c_str(), &settings, nullptr, flags, nullptr);
+}
+
+// Sets a device's recorded mode with the given flags, or where the mode is refused as no
+// longer offered (its rate or depth went with a monitor or a driver), the nearest mode of the
+// same size, which still gives the player the desktop's layout back.
+Staged change_mode(const std::string& device, const DEVMODEA& recorded, DWORD flags) {
+    Staged staged{change(device, recorded, flags), {}};
+    if (staged.result != DISP_CHANGE_BADMODE) {
+        return staged;
+    }
+    const std::vector<DEVMODEA> offered = offered_settings(device);
+    std::vector<win32::ScreenMode> modes;
+    for (const DEVMODEA& settings : offered) {
+        modes.push_back(screen_mode(settings));
+    }
+    const std::optional<std::size_t> nearest = win32::nearest_of_size(screen_mode(recorded), modes);
+    if (!nearest) {
+        return staged;
+    }
+    DEVMODEA settings = offered[*nearest];
+    settings.dmPosition = recorded.dmPosition;
+    settings.dmFields =
+        DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | DM_DISPLAYFREQUENCY | DM_POSITION;
+    staged.result = change(device, settings, flags);
+    staged.instead = std::to_string(settings.dmBitsPerPel) + " bits, " +
+                     std::to_string(settings.dmDisplayFrequency) + " Hz";
+    return staged;
+}
+
+// Pending modes are saved, then applied together: the form Windows documents for several
+// displays at once, which also keeps the desktop from passing through a layout in which two
+// displays overlap.
+constexpr DWORD STAGE = CDS_UPDATEREGISTRY | CDS_NORESET;
+// A mode set at once, and saved.
+constexpr DWORD SET_NOW = CDS_UPDATEREGISTRY;
 
 const RecordedDevice* recorded_device(const std::string& device) {
     for (const RecordedDevice& recorded : g_record) {
@@ -137,31 +180,56 @@ const RecordedDevice* recorded_device(const std::string& device) {
     return nullptr;
 }
 
+void trace_result(const win32::DeviceSetBack& set_back, const Staged& staged) {
+    const std::string change = "display: " + set_back.device + " " + set_back.now_text;
+    if (staged.result != DISP_CHANGE_SUCCESSFUL) {
+        trace_line(change + " can't be put back to " + set_back.mode_text + " (error " +
+                   std::to_string(staged.result) + ")");
+    } else if (staged.instead.empty()) {
+        trace_line(change + " put back to " + set_back.mode_text);
+    } else {
+        const win32::ScreenMode& mode = *set_back.mode;
+        trace_line(change + " put back to " + win32::mode_size(mode) + " at " + staged.instead +
+                   " (" + std::to_string(mode.depth) + " bits, " + std::to_string(mode.frequency) +
+                   " Hz is no longer offered)");
+    }
+}
+
 void put_back_modes(const win32::SetBackPlan& plan) {
-    std::vector<const win32::DeviceSetBack*> staged;
+    std::vector<std::pair<const win32::DeviceSetBack*, Staged>> staged;
     for (const win32::DeviceSetBack& set_back : plan.devices) {
         if (!set_back.mode) {
             continue;
         }
-        const LONG result = stage_mode(set_back.device, recorded_device(set_back.device)->settings);
-        if (result == DISP_CHANGE_SUCCESSFUL) {
-            staged.push_back(&set_back);
+        const Staged result =
+            change_mode(set_back.device, recorded_device(set_back.device)->settings, STAGE);
+        if (result.result == DISP_CHANGE_SUCCESSFUL) {
+            staged.emplace_back(&set_back, result);
         } else {
-            trace_line("display: " + set_back.device + " " + set_back.now_text +
-                       " can't be put back to " + set_back.mode_text + " (error " +
-                       std::to_string(result) + ")");
+            trace_result(set_back, result);
         }
     }
     if (staged.empty()) {
         return;
     }
-    const LONG result = ChangeDisplaySettingsExA(nullptr, nullptr, nullptr, 0, nullptr);
-    for (const win32::DeviceSetBack* set_back : staged) {
-        const std::string change = "display: " + set_back->device + " " + set_back->now_text;
-        trace_line(result == DISP_CHANGE_SUCCESSFUL
-                       ? change + " put back to " + set_back->mode_text
-                       : change + " can't be put back to " + set_back->mode_text + " (error " +
-                             std::to_string(result) + ")");
+    // Applying the pending modes sets every display to its saved settings, which for a display
+    // left as it was may be older than its mode now (a mode set without saving it).
+    for (const std::string& device : plan.modes_as_recorded) {
+        const LONG result = change_mode(device, recorded_device(device)->settings, STAGE).result;
+        if (result != DISP_CHANGE_SUCCESSFUL) {
+            trace_line("display: " + device + " can't be kept as it is (error " +
+                       std::to_string(result) + ")");
+        }
+    }
+    const LONG applied = ChangeDisplaySettingsExA(nullptr, nullptr, nullptr, 0, nullptr);
+    for (auto& [set_back, result] : staged) {
+        // Wine checks a pending mode against the modes offered only when it applies them all,
+        // and refuses them all for one that is gone: each display is then set on its own.
+        if (applied != DISP_CHANGE_SUCCESSFUL) {
+            result =
+                change_mode(set_back->device, recorded_device(set_back->device)->settings, SET_NOW);
+        }
+        trace_result(*set_back, result);
     }
 }
 

@@ -64,6 +64,8 @@ SetBackPlan plan_set_back(const std::vector<DisplayState>& recorded,
             set_back_mode(set_back, *before.mode, *after->mode);
         } else if (before.mode && before.area && after->area && *before.area != *after->area) {
             set_back_mode(set_back, *before.mode, area_mode(*after->area, *before.mode));
+        } else if (before.mode) {
+            plan.modes_as_recorded.push_back(before.device);
         }
         if (before.gamma && !after->gamma) {
             plan.left_alone.push_back("display: " + before.device +
@@ -76,6 +78,30 @@ SetBackPlan plan_set_back(const std::vector<DisplayState>& recorded,
         }
     }
     return plan;
+}
+
+std::optional<std::size_t> nearest_of_size(const ScreenMode& recorded,
+                                           const std::vector<ScreenMode>& offered) {
+    std::optional<std::size_t> nearest;
+    // Lower is nearer: a depth other than the recorded one counts more than any rate.
+    const auto distance = [&recorded](const ScreenMode& mode) {
+        const unsigned long long rate = mode.frequency > recorded.frequency
+                                            ? mode.frequency - recorded.frequency
+                                            : recorded.frequency - mode.frequency;
+        return (mode.depth == recorded.depth ? 0ULL : 1ULL << 40) + rate;
+    };
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const ScreenMode& mode = offered[i];
+        // The recorded mode itself was refused, though a list read earlier may still hold it.
+        if (mode.width != recorded.width || mode.height != recorded.height ||
+            (mode.depth == recorded.depth && mode.frequency == recorded.frequency)) {
+            continue;
+        }
+        if (!nearest || distance(mode) < distance(offered[*nearest])) {
+            nearest = i;
+        }
+    }
+    return nearest;
 }
 
 std::string mode_size(const ScreenMode& mode) {

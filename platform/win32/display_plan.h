@@ -57,6 +57,9 @@ struct DeviceSetBack {
 
 struct SetBackPlan {
     std::vector<DeviceSetBack> devices;
+    // The devices whose mode is as recorded: when others are set back, the change of the
+    // whole desktop that applies them must keep these as they are.
+    std::vector<std::string> modes_as_recorded;
     // One line for each part that can't be compared, so is left as it is.
     std::vector<std::string> left_alone;
 };
@@ -69,6 +72,13 @@ struct SetBackPlan {
 // device that came during the session is no part of the record and stays as it is.
 SetBackPlan plan_set_back(const std::vector<DisplayState>& recorded,
                           const std::vector<DisplayState>& now);
+
+// Of the modes a device offers, the one to set when the recorded mode is no longer offered:
+// the recorded size, the recorded depth where it is offered at that size, and the rate
+// nearest the recorded one; never the recorded mode itself, which was refused (a list read
+// earlier under Wine still holds a mode that is gone). Empty when the size is not offered.
+std::optional<std::size_t> nearest_of_size(const ScreenMode& recorded,
+                                           const std::vector<ScreenMode>& offered);
 
 // "1024x768", the size that the trace names a mode by.
 std::string mode_size(const ScreenMode& mode);

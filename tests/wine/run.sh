@@ -22,9 +22,11 @@
 #      own: a Windows child's window stands in front of the backdrop, which covers the rest
 #      of the screen (tests/wine/desktops.sh);
 #   7. the profile engine compared with the real profile API, case by case (tests/profile_diff);
-#   8. on a dummy Xorg server with real screen modes: the Linux launcher puts the desktop back
-#      after Windows children that switch the screen and end, crash or are killed, and when
-#      it is told to end (tests/wine/display_linux_launcher.sh).
+#   8. on an Xorg server with the dummy video driver (real screen modes), the screen mode and
+#      gamma ramp that a Windows child changes are put back at the session's end, however the
+#      child ends, and nothing is set when nothing changed: under the Windows build
+#      (tests/wine/display.sh), and under the Linux launcher, also when it is told to end
+#      (tests/wine/display_linux_launcher.sh).
 # It ends with the line "wine: N passed, M failed" and exits non-zero when M > 0.
 set -uo pipefail
 
@@ -40,6 +42,8 @@ source "$here/exe_checks.sh"
 source "$here/sessions.sh"
 # shellcheck source=tests/wine/desktops.sh
 source "$here/desktops.sh"
+# shellcheck source=tests/wine/display.sh
+source "$here/display.sh"
 
 # wine64 gives the 64-bit prefix, where the 32-bit launcher reads the registry's 32-bit view.
 TIER_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
@@ -137,6 +141,7 @@ cleanup() {
     # The desktop checks' own window manager and X server, if they were cut short.
     stop_window_manager
     stop_xvfb
+    stop_xorg_dummy
 }
 
 build_programs() {
@@ -284,6 +289,7 @@ main() {
     run_prefix_session_table
     run_desktop_checks
     run_profile_differential
+    run_display_checks
     run_display_checks_linux_launcher
     finish
 }

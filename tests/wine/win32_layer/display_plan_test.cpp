@@ -43,6 +43,8 @@ TEST(DisplayPlan, NothingDiffersNothingIsSet) {
                                            second(SECOND, SECOND_AREA)};
     const auto plan = plan_set_back(record, record);
     EXPECT_TRUE(plan.devices.empty());
+    EXPECT_EQ(plan.modes_as_recorded,
+              (std::vector<std::string>{"\\\\.\\DISPLAY1", "\\\\.\\DISPLAY2"}));
     EXPECT_TRUE(plan.left_alone.empty());
 }
 
@@ -100,6 +102,7 @@ TEST(DisplayPlan, OnlyTheDeviceThatChangedIsSet) {
     EXPECT_EQ(plan.devices[0].device, "\\\\.\\DISPLAY2");
     EXPECT_EQ(plan.devices[0].mode, SECOND);
     EXPECT_EQ(plan.devices[0].now_text, "800x600");
+    EXPECT_EQ(plan.modes_as_recorded, std::vector<std::string>{"\\\\.\\DISPLAY1"});
 }
 
 // A display that only moved, as the second one does when the first one shrinks under Wine.
@@ -153,6 +156,32 @@ TEST(DisplayPlan, OnlyWhatWasRecordedIsSetBack) {
         plan_set_back({unread}, {primary(GAME, GAME_AREA, 70), second(SECOND, SECOND_AREA)});
     EXPECT_TRUE(plan.devices.empty());
     EXPECT_TRUE(plan.left_alone.empty());
+}
+
+// The recorded mode is no longer offered: the same size, at the recorded depth where it can
+// be, at the nearest rate.
+TEST(DisplayPlan, NearestOfferedModeOfTheRecordedSize) {
+    const ScreenMode recorded{1280, 720, 32, 50, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<ScreenMode> offered;
+        std::optional<std::size_t> chosen;
+    };
+    const Case cases[] = {
+        {"nearest rate",
+         {{1280, 720, 32, 75, 0, 0}, {1280, 720, 32, 59, 0, 0}, {1920, 1080, 32, 50, 0, 0}},
+         1},
+        {"the depth before the rate", {{1280, 720, 16, 50, 0, 0}, {1280, 720, 32, 85, 0, 0}}, 1},
+        {"another depth when no other is offered", {{1280, 720, 16, 60, 0, 0}}, 0},
+        {"the recorded mode, refused, is passed over",
+         {{1280, 720, 32, 50, 0, 0}, {1280, 720, 32, 60, 0, 0}},
+         1},
+        {"the size is gone", {{1920, 1080, 32, 50, 0, 0}, {720, 1280, 32, 50, 0, 0}}, std::nullopt},
+        {"nothing offered", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::win32::nearest_of_size(recorded, c.offered), c.chosen) << c.what;
+    }
 }
 
 TEST(DisplayPlan, TraceTextOfAMode) {
