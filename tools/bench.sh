@@ -6,7 +6,8 @@
 #      launcher's reads (the floor for a launcher that reads each file afresh once);
 #   2. start-up: program start to first child start, for the Linux launcher and the
 #      baseline, without a display and (where Xvfb exists) with the backdrop on a private
-#      X server; for the Windows build under Wine, beside one Windows program started by
+#      X server, and on a dummy Xorg server with real screen modes (the display record);
+#      for the Windows build under Wine, beside one Windows program started by
 #      Wine alone; the size of rerazoz.exe (where MinGW-w64 and Wine exist);
 #   3. hand-over through Wine: the launcher with Windows children (bench/windows_child.cpp,
 #      cross-built) against the floor that starts Wine for the same children and does
@@ -125,6 +126,18 @@ if command -v Xvfb >/dev/null; then
     linux_startup "Linux, backdrop on Xvfb $DISPLAY:"
 else
     echo "Linux with a display: skipped (no Xvfb)"
+fi
+# Real screen modes, so the record at start-up reads what a desktop has: several CRTCs
+# (the dummy driver has sixteen) and a gamma ramp.
+if [[ -x /usr/lib/xorg/Xorg && -f /usr/lib/xorg/modules/drivers/dummy_drv.so && $(id -u) -eq 0 ]]; then
+    # shellcheck source=tests/x11/xorg_dummy.sh
+    . "$root/tests/x11/xorg_dummy.sh"
+    if start_xorg_dummy; then
+        linux_startup "Linux, backdrop and display record on the dummy Xorg server $DISPLAY:"
+        stop_xorg_dummy
+    fi
+else
+    echo "Linux on the dummy Xorg server: skipped (needs root, xserver-xorg-core and xserver-xorg-video-dummy)"
 fi
 
 with_wine=''

@@ -2,21 +2,25 @@
 # Installs the Debian 12 packages that a build needs, only those still missing.
 #
 #   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, Xlib
-#   tools/install-deps.sh test      the above, plus Xvfb, the X tools and the window managers
-#                                   the window tests use
+#   tools/install-deps.sh test      the above, plus Xvfb, Xorg with the dummy video driver (the
+#                                   display tests' screen modes), the X tools and the window
+#                                   managers the window tests use
 #   tools/install-deps.sh windows   the MinGW-w64 cross compiler, 32-bit Wine, 64-bit Wine for
 #                                   the prefix of the 64-bit Windows sessions, and what the
 #                                   Wine tier's screen checks use
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-       libx11-dev)
+       libx11-dev libxrandr-dev)
 # The window managers: the backdrop is checked under three of different families.
 desktops=(openbox icewm metacity)
-test=("${build[@]}" xvfb xdotool imagemagick x11-utils x11-xserver-utils clang
-      libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream dpkg-dev man-db "${desktops[@]}")
-windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
-         "${desktops[@]}")
+# A real X server with RandR modes, outputs and gamma: Xvfb has one fixed mode.
+modes=(xserver-xorg-core xserver-xorg-video-dummy)
+test=("${build[@]}" xvfb "${modes[@]}" xdotool imagemagick x11-utils x11-xserver-utils clang
+      libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream dpkg-dev man-db
+      "${desktops[@]}")
+windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
+         imagemagick x11-utils "${desktops[@]}")
 
 case ${1:-build} in
     build) wanted=("${build[@]}") ;;

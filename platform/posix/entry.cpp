@@ -1,6 +1,9 @@
 // The Linux program entry: hands the launcher what WinMain would get on Windows.
+#include "display.h"
 #include "platform.h"
 #include "standard_streams.h"
+#include "termination.h"
+#include "termination_signals.h"
 
 #include <csignal>
 #include <string>
@@ -19,6 +22,10 @@ int main(int argc, char** argv) {
     // which the writers ignore, instead of ending the launcher in the middle of a session.
     // Children start with every signal at its default (see process.cpp).
     std::signal(SIGPIPE, SIG_IGN);
+    // The desktop as the player left it is put back at the session's end, whatever way the
+    // session ends: the loop's end, a failure of the launcher's own, or a signal to end.
+    platform::posix::catch_termination_signals();
+    platform::record_display();
     std::string tail;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) {
@@ -26,5 +33,8 @@ int main(int argc, char** argv) {
         }
         tail += argv[i];
     }
-    return launcher_entry(nullptr, tail.c_str(), SHOW_DEFAULT);
+    const int status = launcher_entry(nullptr, tail.c_str(), SHOW_DEFAULT);
+    platform::put_back_display();
+    platform::posix::end_if_told_to();
+    return status;
 }

@@ -2,6 +2,8 @@
 #include "command_line.h"
 #include "platform.h"
 #include "program_search.h"
+#include "termination.h"
+#include "termination_signals.h"
 #include "windows_executable.h"
 #include "wine_route.h"
 
@@ -195,6 +197,10 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     if (words.empty()) {
         return false;
     }
+    // A launcher told to end while no child ran ends here, before it starts another.
+    end_if_told_to();
+    // Held until the child's pid is noted, so that a signal that comes meanwhile is passed on.
+    TerminationSignalsHeld held;
     pid_t pid = 0;
     std::string tried;
     Start start = first_guess(words.front(), words, pid, tried);
@@ -210,7 +216,11 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     if (start != Start::started) {
         return false;
     }
+    note_running_child(pid);
+    held.release();
     exit_status = wait_for(pid);
+    note_running_child(0);
+    end_if_told_to();
     return true;
 }
 

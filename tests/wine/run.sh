@@ -25,7 +25,12 @@
 #   7. under real window managers (openbox, icewm, metacity), each on an X server of its
 #      own: a Windows child's window stands in front of the backdrop, which covers the rest
 #      of the screen (tests/wine/desktops.sh);
-#   8. the profile engine compared with the real profile API, case by case (tests/profile_diff).
+#   8. the profile engine compared with the real profile API, case by case (tests/profile_diff);
+#   9. on an Xorg server with the dummy video driver (real screen modes), the screen mode and
+#      gamma ramp that a Windows child changes are put back at the session's end, however the
+#      child ends, and nothing is set when nothing changed: under the Windows build
+#      (tests/wine/display.sh), and under the Linux launcher, also when it is told to end
+#      (tests/wine/display_linux_launcher.sh).
 # It ends with the line "wine: N passed, M failed" and exits non-zero when M > 0.
 set -uo pipefail
 
@@ -43,10 +48,13 @@ source "$here/sessions.sh"
 source "$here/desktops.sh"
 # shellcheck source=tests/wine/closed_streams.sh
 source "$here/closed_streams.sh"
+# shellcheck source=tests/wine/display.sh
+source "$here/display.sh"
 
 # wine64 gives the 64-bit prefix, where the 32-bit launcher reads the registry's 32-bit view.
 TIER_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
-    cmake googletest openbox icewm metacity)
+    cmake googletest openbox icewm metacity xserver-xorg-core xserver-xorg-video-dummy
+    x11-xserver-utils)
 # The session runner is built natively, with the Linux launcher beside it.
 HOST_PACKAGES=(g++ cmake libgtest-dev libx11-dev)
 
@@ -139,6 +147,7 @@ cleanup() {
     # The desktop checks' own window manager and X server, if they were cut short.
     stop_window_manager
     stop_xvfb
+    stop_xorg_dummy
 }
 
 build_programs() {
@@ -185,7 +194,7 @@ run_session_table() {
     fi
     local host=${RRZ_HOST_BUILD:-$build/host} log=$RRZ_WORK/e2e.log
     if ! { cmake -S "$project" -B "$host" &&
-        cmake --build "$host" --target e2e_tests profile_probe x11_test_tool; } \
+        cmake --build "$host" --target e2e_tests profile_probe x11_test_tool rerazoz; } \
         >"$log" 2>&1; then
         fail "session table: native build of its runner"
         tail -n 30 "$log" | sed 's/^/     /'
@@ -242,6 +251,24 @@ run_profile_differential() {
     fi
 }
 
+# The desktop put back by the Linux launcher after Windows children, in the tier's prefix.
+run_display_checks_linux_launcher() {
+    local log=$RRZ_WORK/display-linux.log host=${RRZ_HOST_BUILD:-$build/host}
+    local child=$RRZ_WORK/display-child.exe
+    if ! i686-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -Werror -mwindows -static \
+        -o "$child" "$here/display_child.cpp" >"$log" 2>&1; then
+        fail "display, Linux launcher: the display child does not build"
+        return
+    fi
+    if bash "$here/display_linux_launcher.sh" "$host/rerazoz" "$child" >>"$log" 2>&1; then
+        pass "display, Linux launcher: the desktop is put back after Windows children"
+    else
+        fail "display, Linux launcher: the desktop is put back after Windows children"
+        tail -n 20 "$log" | sed 's/^/     /'
+    fi
+    grep '^ROW' "$log" | sed 's/^/     /'
+}
+
 main() {
     mkdir -p "$build"
     RRZ_WORK=$build/wine-work
@@ -269,6 +296,8 @@ main() {
     run_closed_stream_checks
     run_desktop_checks
     run_profile_differential
+    run_display_checks
+    run_display_checks_linux_launcher
     finish
 }
 

@@ -1,6 +1,7 @@
 // The alarm box on X11: its own connection, window and modal loop, all gone on return.
 #include "alarm_box.h"
 
+#include "termination_signals.h"
 #include "window_properties.h"
 #include "xlib_loader.h"
 
@@ -248,8 +249,13 @@ void wait_for_dismissal(Box& box) {
             return;
         }
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        if (::poll(&connection, 1, -1) < 0 && errno != EINTR) {
-            return;
+        // A launcher told to end takes the box away as a dismissal would, and ends at its
+        // next safe point.
+        if (poll_until_told_to_end(&connection, 1) < 0) {
+            if (errno != EINTR || termination_signal() != 0) {
+                return;
+            }
+            continue;
         }
         if ((connection.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             x.pending(display); // lets Xlib notice the loss

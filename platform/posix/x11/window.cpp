@@ -82,8 +82,8 @@ void unsupported(const char* use) {
 // the window lasts as long as the launcher. When it can't be opened, it is not tried again,
 // so that the screen size and window creation agree.
 x11::Connection* window_connection() {
-    static const std::unique_ptr<x11::Connection> connection = x11::open_connection();
-    return connection && !connection->lost() ? connection.get() : nullptr;
+    x11::Connection* connection = x11::process_connection();
+    return connection && !connection->lost() ? connection : nullptr;
 }
 
 bool is_the_window(platform::WindowHandle handle) {

@@ -112,4 +112,9 @@ std::unique_ptr<Connection> open_connection() {
     return connection;
 }
 
+Connection* process_connection() {
+    static const std::unique_ptr<Connection> connection = open_connection();
+    return connection.get();
+}
+
 } // namespace platform::posix::x11

@@ -46,7 +46,10 @@ namespace platform::posix::x11 {
     X(set_font, XSetFont)                                                                          \
     X(draw_string, XDrawString)                                                                    \
     X(draw_rectangle, XDrawRectangle)                                                              \
-    X(lookup_keysym, XLookupKeysym)
+    X(lookup_keysym, XLookupKeysym)                                                                \
+    X(get_geometry, XGetGeometry)                                                                  \
+    X(grab_server, XGrabServer)                                                                    \
+    X(ungrab_server, XUngrabServer)
 
 struct Functions {
 #define RRZ_XLIB_FIELD(field, name) decltype(&::name) field;
@@ -108,5 +111,10 @@ unsigned long error_count();
 // Opens a connection through the process's Xlib: null when there is no library or no
 // display. Without a display name (DISPLAY unset or empty) the library is not loaded.
 std::unique_ptr<Connection> open_connection();
+
+// The process's long-lived connection, opened at the first call and kept for the process's
+// life (lost or not): the backdrop window and the display record share it, so start-up
+// opens the display once. Null when open_connection() gave none.
+Connection* process_connection();
 
 } // namespace platform::posix::x11

@@ -1,0 +1,45 @@
+// The signals that tell the launcher to end (SIGTERM, SIGINT, SIGHUP): a handler notes the
+// first and passes each on to the running child; the main thread acts on the note at its
+// next safe point (after the wait for the child, before the start of another).
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
+
+namespace platform::posix {
+
+// Installs the handler for each of the three signals that is not ignored: a launcher
+// started with one ignored (nohup, a background job) keeps it so.
+void catch_termination_signals();
+
+// The signal that told the launcher to end; 0 while none has.
+int termination_signal();
+
+// Names the child that the handler passes the signals on to; 0 for none.
+void note_running_child(pid_t pid);
+
+// While it lives, the three signals wait (are blocked), so that one can't come between the
+// start of a child and the note of its pid; they come when it goes, or at release().
+class TerminationSignalsHeld {
+  public:
+    TerminationSignalsHeld();
+    TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+    TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+    ~TerminationSignalsHeld() { release(); }
+    void release();
+
+  private:
+    sigset_t before_{};
+    bool held_ = false;
+};
+
+// poll() with no time-out that also returns (-1, EINTR) when a termination signal comes,
+// or has come before the call: the check and the sleep are one step.
+int poll_until_told_to_end(pollfd* descriptors, nfds_t count);
+
+// Ends the process by `signal` with its default action, as if the handler had never been
+// there, so that whoever waits for the launcher sees that signal.
+[[noreturn]] void end_by_signal(int signal);
+
+} // namespace platform::posix

@@ -1,0 +1,39 @@
+// libXrandr, loaded at run time as libX11 is: the launcher starts, and records nothing,
+// where it is missing. The RandR header gives the types only; every call goes through the
+// function table below.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+namespace platform::posix::display {
+
+// The RandR functions the record and the put-back call: X(field, XRRName). The one list gives
+// both the table's fields and their look-up.
+#define RRZ_RANDR_FUNCTIONS(X)                                                                     \
+    X(query_extension, XRRQueryExtension)                                                          \
+    X(query_version, XRRQueryVersion)                                                              \
+    X(get_screen_resources_current, XRRGetScreenResourcesCurrent)                                  \
+    X(free_screen_resources, XRRFreeScreenResources)                                               \
+    X(get_crtc_info, XRRGetCrtcInfo)                                                               \
+    X(free_crtc_info, XRRFreeCrtcInfo)                                                             \
+    X(get_output_info, XRRGetOutputInfo)                                                           \
+    X(free_output_info, XRRFreeOutputInfo)                                                         \
+    X(get_crtc_gamma, XRRGetCrtcGamma)                                                             \
+    X(alloc_gamma, XRRAllocGamma)                                                                  \
+    X(free_gamma, XRRFreeGamma)                                                                    \
+    X(set_crtc_gamma, XRRSetCrtcGamma)                                                             \
+    X(set_crtc_config, XRRSetCrtcConfig)                                                           \
+    X(set_screen_size, XRRSetScreenSize)
+
+struct RandrFunctions {
+#define RRZ_RANDR_FIELD(field, name) decltype(&::name) field;
+    RRZ_RANDR_FUNCTIONS(RRZ_RANDR_FIELD)
+#undef RRZ_RANDR_FIELD
+};
+
+// The process's libXrandr, "libXrandr.so.2", loaded at the first call and kept for the
+// process's life; null when it can't be loaded or lacks a function of the table.
+const RandrFunctions* randr();
+
+} // namespace platform::posix::display

@@ -1,0 +1,23 @@
+#include "termination.h"
+
+#include "display.h"
+#include "platform.h"
+#include "termination_signals.h"
+
+#include <string>
+
+namespace platform::posix {
+
+void end_if_told_to() {
+    const int signal = termination_signal();
+    if (signal == 0) {
+        return;
+    }
+    if (platform::trace_enabled()) {
+        platform::write_trace_line("told to end by signal " + std::to_string(signal));
+    }
+    put_back_display();
+    end_by_signal(signal);
+}
+
+} // namespace platform::posix
