@@ -1,7 +1,7 @@
 # Install rules and packages. On Linux `cmake --install` lays out a player's install (the two
-# programs, their manual pages, the desktop entry and icon, the documentation) under any
-# prefix and DESTDIR, and CPack turns the same layout into a Debian package. For Windows the
-# install is the content of a zip: rerazoz.exe and a short readme.
+# programs, their manual pages, the desktop entry and icon, the AppStream metainfo, the
+# documentation) under any prefix and DESTDIR, and CPack turns the same layout into a Debian
+# package. For Windows the install is the content of a zip: rerazoz.exe and a short readme.
 #
 #   cmake --install BUILD --prefix PREFIX        (DESTDIR=... for a staged install)
 #   cpack --config BUILD/CPackConfig.cmake       (.deb on Linux, .zip in the cross build)
@@ -76,6 +76,9 @@ install(FILES ${RRZ_PACKAGING_DIR}/rerazoz.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/window/icon/rerazoz.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+# What software centres show of the launcher; they find it by its desktop entry.
+install(FILES ${RRZ_PACKAGING_DIR}/org.example.rerazoz.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Manual pages and the changelog go in compressed with gzip -9n, as Debian asks: no name
 # and no time stamp in the header, so the same text always gives the same bytes.

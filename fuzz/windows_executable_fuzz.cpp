@@ -3,7 +3,8 @@
 // The input is a file's content. Checked:
 // - the file check, which reads only the DOS header and the four bytes that it points at,
 //   answers as the check over the whole content does;
-// - a program's PE signature lies inside the content at the offset its header gives;
+// - a file is a Windows program, loadable or damaged, exactly when it starts with "MZ";
+// - a program's PE or NE signature lies inside the content at the offset its header gives;
 // - only the DOS header decides that offset: what follows it changes nothing.
 #include "fuzz_check.h"
 #include "windows_executable.h"
@@ -38,17 +39,19 @@ ProgramContent content_of_file(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const bool windows = is_windows_executable(bytes);
+    const ProgramContent content = program_content(bytes);
 
-    const ProgramContent from_file = content_of_file(bytes);
-    FUZZ_CHECK(from_file == (windows ? ProgramContent::windows_program : ProgramContent::other),
+    FUZZ_CHECK(content_of_file(bytes) == content,
                "the file check disagrees with the content check for " + shown(bytes));
+    FUZZ_CHECK((content == ProgramContent::other) != bytes.starts_with("MZ"),
+               "\"MZ\" does not decide whether " + shown(bytes) + " is a Windows program");
 
     const std::optional<std::uint32_t> offset = pe_signature_offset(bytes);
-    if (windows) {
-        FUZZ_CHECK(offset && *offset <= MAX_PE_OFFSET && *offset + 4 <= size &&
-                       bytes.substr(*offset, 4) == PE_SIGNATURE,
-                   "no PE signature where the header of " + shown(bytes) + " points");
+    if (content == ProgramContent::windows_program) {
+        FUZZ_CHECK(offset && *offset <= MAX_PE_OFFSET &&
+                       (bytes.substr(*offset, 4) == PE_SIGNATURE ||
+                        bytes.substr(*offset, 2) == NE_SIGNATURE),
+                   "no PE or NE signature where the header of " + shown(bytes) + " points");
     }
     if (size >= DOS_HEADER_SIZE) {
         FUZZ_CHECK(pe_signature_offset(std::string(bytes) + "PE\0\0 trailing bytes") == offset,

@@ -115,9 +115,11 @@ void run_launch_loop() {
         case LoopState::MenuRun:
             // Entered again before every child, although nothing of the launcher's changed it.
             enter_base_directory();
-            // A menu program that can't be started leaves only stale keys behind; going on
-            // would restart a missing program forever, so the loop ends.
-            state = run_watched(MENU_COMMAND_LINE) ? LoopState::RestartCheck : LoopState::LoopEnd;
+            // A menu program that can't be started counts as one that ended at once: the keys
+            // are read as earlier runs left them. A stale "Restart" = "YES" or demo mode then
+            // starts it again and again, which the spinning-loop guard below ends.
+            run_watched(MENU_COMMAND_LINE);
+            state = LoopState::RestartCheck;
             break;
         case LoopState::RestartCheck:
             replies = read_menu_replies();
@@ -142,7 +144,7 @@ void run_launch_loop() {
         // going on would start them again and again, at full speed, for ever.
         if (state != LoopState::LoopEnd && loop_is_spinning()) {
             notice("ending the launch loop: " + std::to_string(RUNAWAY_CHILDREN) +
-                   " programs in a row ended within a second and changed neither profile file");
+                   " programs in a row ended within five seconds and changed neither profile file");
             state = LoopState::LoopEnd;
         }
     }

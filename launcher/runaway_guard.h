@@ -1,6 +1,7 @@
 // The guard against a launch loop that only spins: children that end at once and change
 // nothing, started again and again behind the backdrop (a stale "Restart" = "YES" with a menu
-// that can't start its window, or a demo game and a menu that both fail without a display).
+// that can't start its window or can't be started at all, or a demo game and a menu that both
+// fail without a display).
 #pragma once
 
 #include <string>
@@ -8,7 +9,10 @@
 // So many children in a row that each end this quickly and leave both profile files exactly as
 // they were end the loop. A menu that restarts itself a few times in a row is still restarted.
 inline constexpr int RUNAWAY_CHILDREN = 10;
-inline constexpr unsigned long long QUICK_END_MILLISECONDS = 1000;
+// Five seconds, not one: a Windows child that dies at once still takes Wine's start-up, which
+// is a second or more on a slow or busy machine, and a guard it escapes lets the loop spin for
+// ever. A child that a player used changes a profile file, so the wider window costs nothing.
+inline constexpr unsigned long long QUICK_END_MILLISECONDS = 5000;
 
 // run_and_wait, watched: notes whether the child ended quickly and left both profile files as
 // they were. Its result is run_and_wait's.

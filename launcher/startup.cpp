@@ -23,7 +23,10 @@ void run_setup_if_needed() {
     if (platform::file_opens_for_reading(settings_path)) {
         return;
     }
-    trace("graphics settings \"" + settings_path + "\" can't be opened: running the set-up");
+    if (tracing()) {
+        trace("graphics settings \"" + platform::traced_path(settings_path) +
+              "\" can't be opened: running the set-up");
+    }
     enter_base_directory();
     run_and_wait(SETUP_COMMAND_LINE);
     // Entered again although nothing of the launcher's changed it: keep this second call.
@@ -34,7 +37,9 @@ void run_setup_if_needed() {
 
 int launcher_entry(platform::InstanceHandle instance, const char* /*command_tail*/,
                    int show_command) {
-    init_install_paths();
+    if (!init_install_paths()) {
+        return 0; // no root to play from, and the player has been told why
+    }
     g_campaign_file_path = std::string(target_path(PATH_DATA)) + "VT_CAMPAIGN.INI";
     g_menu_system_file_path = std::string(target_path(PATH_DATA)) + "VT_MENUSYSTEM.INI";
     // Written before the backdrop exists, so it stands even when the window class fails.

@@ -1,8 +1,8 @@
 #include "paths/install_paths.h"
 
-#include "trace/trace.h"
 #include "paths/path_table.h"
 #include "platform.h"
+#include "trace/trace.h"
 
 namespace {
 
@@ -12,7 +12,8 @@ constexpr const char* ROOT_VALUE_NAME = "Target";
 
 PathTable g_target_table;
 
-std::string current_dir_after_alarm(const char* why) {
+// The current directory as the root, or nothing when it is one that others could have filled.
+std::optional<std::string> current_dir_after_alarm(const char* why) {
     platform::show_alarm_box(ALARM_TEXT, ALARM_CAPTION);
     std::string root = platform::get_current_dir();
     // A current directory that can't be named (too long, or removed) is still where the
@@ -20,6 +21,14 @@ std::string current_dir_after_alarm(const char* why) {
     // the base directory at the top of the file system.
     if (root.empty()) {
         root.push_back('.');
+    }
+    // No one chose this directory for the game: the player merely stood there (in /tmp, say),
+    // and a "mymenu" another user left in it would run as the player.
+    if (platform::dir_open_to_other_users(root)) {
+        notice("no install root: the current directory \"" + root +
+               "\" can be written by other users and isn't yours, so no program is started "
+               "from it and no DATA is read in it; the launcher ends");
+        return std::nullopt;
     }
     if (tracing()) {
         trace("install root \"" + root + "\" from the current directory (" + std::string(why) +
@@ -30,32 +39,41 @@ std::string current_dir_after_alarm(const char* why) {
 
 } // namespace
 
-std::string read_install_root() {
+std::optional<std::string> read_install_root() {
     platform::InstallKey* key = platform::open_install_key();
     if (key == nullptr) {
         return current_dir_after_alarm("install key missing");
     }
     std::string root;
-    const bool usable = platform::read_install_string(key, ROOT_VALUE_NAME, ROOT_BUFFER_SIZE, root);
+    const platform::InstallValue found =
+        platform::read_install_string(key, ROOT_VALUE_NAME, ROOT_BUFFER_SIZE, root);
     platform::close_install_key(key);
-    // A value that is missing, not a string or too long leaves no root to go on with:
-    // it takes the same way as a key that can't be opened.
-    if (!usable) {
+    // A value that is missing, not a string or too long leaves no root to go on with, nor
+    // does one that leads nowhere on this system: each takes the same way as a key that
+    // can't be opened.
+    if (found == platform::InstallValue::unusable) {
         return current_dir_after_alarm("value \"Target\" missing, not a string or too long");
+    }
+    if (found == platform::InstallValue::unreachable) {
+        return current_dir_after_alarm("value \"Target\" lies on no drive of this system");
     }
     trace("install root \"" + root + "\" from the registry");
     return root;
 }
 
-void init_install_paths() {
-    std::string root = read_install_root();
-    if (!root.empty() && root.back() == '\\') {
-        root.pop_back();
-    }
+bool init_install_paths() {
     for (auto& slot : g_target_table.slots) {
         slot.reset();
     }
-    fill_path_table(root, g_target_table);
+    std::optional<std::string> root = read_install_root();
+    if (!root) {
+        return false;
+    }
+    if (!root->empty() && root->back() == '\\') {
+        root->pop_back();
+    }
+    fill_path_table(*root, g_target_table);
+    return true;
 }
 
 const char* target_path(int index) {

@@ -31,12 +31,20 @@ struct InstallKey;
 // Returns null when the key can't be opened (missing, unreadable, no store at all).
 InstallKey* open_install_key();
 
+// What read_install_string found.
+enum class InstallValue {
+    usable,      // `value` holds the string
+    unusable,    // missing, not a string, without its terminating NUL, or too long
+    unreachable, // a usable string that names no place on this system: on Linux, a Windows
+                 // path from a Wine prefix that lies on none of the prefix's drives
+};
+
 // Reads the string value `name` of an open key into `value`, given a buffer of
-// `buffer_size` bytes as RegQueryValueExA would be. Returns false, leaving `value` empty,
-// when the value is missing, is not a string, has no terminating NUL, or does not fit
-// (with its NUL) in `buffer_size` bytes.
-bool read_install_string(InstallKey* key, const char* name, std::size_t buffer_size,
-                         std::string& value);
+// `buffer_size` bytes as RegQueryValueExA would be. Unless the answer is `usable`, `value` is
+// left empty: the value is missing, is not a string, has no terminating NUL, or does not fit
+// (with its NUL) in `buffer_size` bytes, or it leads nowhere here.
+InstallValue read_install_string(InstallKey* key, const char* name, std::size_t buffer_size,
+                                 std::string& value);
 
 // Closes a key that open_install_key returned; null is accepted and ignored.
 void close_install_key(InstallKey* key);
@@ -50,6 +58,14 @@ void show_alarm_box(const char* text, const char* caption);
 // The process's current directory, in the platform's own form, whole.
 std::string get_current_dir();
 
+// True when `dir`, the current directory that the launcher would take as the install root for
+// want of one from the registry, is no place to take a game from: every user may write it
+// (sticky or not) and it isn't the player's own, so another user could have left programs and
+// profile files there for the launcher to run and read as the player's. A directory that only
+// its group may write (an install players share) is not. False wherever it can't be looked at,
+// and always on Windows, whose directories keep their access in ACLs.
+bool dir_open_to_other_users(const std::string& dir);
+
 // Makes `dir` the current directory. Returns false when that failed.
 bool set_current_dir(const std::string& dir);
 
@@ -61,7 +77,9 @@ bool file_opens_for_reading(const std::string& path);
 // when there is no file to look at. Only ever compared with an earlier answer for that path.
 std::string file_fingerprint(const std::string& path);
 
-// Milliseconds on a clock that never goes back, counted from an arbitrary start.
+// Milliseconds on a clock that never goes back, counted from an arbitrary start. On Windows it
+// is the 32-bit tick that Windows XP has too, extended by the wraps seen between calls: two
+// calls more than 49.7 days apart may read short by whole wraps, never backwards.
 std::uint64_t monotonic_milliseconds();
 
 // ---- Processes ------------------------------------------------------------------------
@@ -118,6 +136,11 @@ bool trace_enabled();
 
 // Writes one trace line: standard error on Linux, OutputDebugStringA on Windows.
 void write_trace_line(const std::string& line);
+
+// A launcher path as the trace shows it: the name of the file it means on this system, so a
+// line never mixes the system's separators with the launcher's. Windows keeps it as it is;
+// Linux gives the mapped path (slashes, names in the case found on disk).
+std::string traced_path(const std::string& path);
 
 // Writes one line that the player sees whether or not the trace is on: standard error on
 // Linux; on Windows the process's standard error where it has one, else the debug output.

@@ -17,7 +17,8 @@ desktops=(openbox icewm metacity)
 # A real X server with RandR modes, outputs and gamma: Xvfb has one fixed mode.
 modes=(xserver-xorg-core xserver-xorg-video-dummy)
 test=("${build[@]}" xvfb "${modes[@]}" xdotool imagemagick x11-utils x11-xserver-utils clang
-      libclang-rt-14-dev libinih-dev lintian desktop-file-utils dpkg-dev man-db "${desktops[@]}")
+      libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream dpkg-dev man-db
+      "${desktops[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
          imagemagick x11-utils "${desktops[@]}")
 

@@ -1,6 +1,7 @@
 // The Linux program entry: hands the launcher what WinMain would get on Windows.
 #include "display.h"
 #include "platform.h"
+#include "standard_streams.h"
 #include "termination.h"
 #include "termination_signals.h"
 
@@ -15,6 +16,8 @@ constexpr int SHOW_DEFAULT = 10;
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any descriptor is opened, so that none can take the number of a closed stream.
+    platform::posix::fill_closed_standard_streams();
     // A write to standard error or to the display whose reader has gone then fails with EPIPE,
     // which the writers ignore, instead of ending the launcher in the middle of a session.
     // Children start with every signal at its default (see process.cpp).

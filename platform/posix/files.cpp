@@ -5,8 +5,8 @@
 #include "platform.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +29,14 @@ std::string get_current_dir() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+// Write permission for others, not an ACL entry, is what a directory such as /tmp has; a
+// directory of the player's own that the player opened to everyone is the player's choice.
+bool dir_open_to_other_users(const std::string& dir) {
+    struct stat info {};
+    return !dir.empty() && ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           (info.st_mode & S_IWOTH) != 0 && info.st_uid != ::geteuid();
 }
 
 bool set_current_dir(const std::string& dir) {

@@ -86,29 +86,31 @@ const posix_spawn_file_actions_t* child_file_actions() {
     return ready ? actions.get() : nullptr;
 }
 
-// Starts `argv` from the file `program`; true, with the child in `pid`, when it started.
-bool spawn(const std::string& program, const std::vector<std::string>& args, pid_t& pid) {
+// Starts `argv` from the file `program`: 0, with the child in `pid`, when it started, else the
+// error number of the failure (the C library reports a failed exec in the child here too).
+int spawn(const std::string& program, const std::vector<std::string>& args, pid_t& pid) {
     static const SpawnAttributes attributes;
     const posix_spawn_file_actions_t* actions = child_file_actions();
+    if (!actions || !attributes.get()) {
+        return ENOMEM;
+    }
     std::vector<char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    return actions && attributes.get() &&
-           ::posix_spawn(&pid, program.c_str(), actions, attributes.get(), argv.data(), environ) ==
-               0;
+    return ::posix_spawn(&pid, program.c_str(), actions, attributes.get(), argv.data(), environ);
 }
 
 // How a start of one program file ended.
 enum class Start {
     started,
     passed_over, // it couldn't be executed: the search goes on
-    refused,     // a Windows program without a Wine to run it: the start fails
+    refused,     // a Windows program that can't be run (no Wine, or damaged): the start fails
 };
 
 Start start_native(const std::string& path, const std::vector<std::string>& words, pid_t& pid) {
-    return spawn(path, words, pid) ? Start::started : Start::passed_over;
+    return spawn(path, words, pid) == 0 ? Start::started : Start::passed_over;
 }
 
 // Wine is looked for at each start, so a Wine installed while the launcher runs is found.
@@ -121,12 +123,25 @@ Start start_windows(const ProgramFile& program, const std::vector<std::string>& 
     trace_windows_start(program.path, *wine);
     const std::vector<std::string> argv =
         wine_argv(*wine, program.spelled_path, words, locale_is_utf8(child_locale()));
-    return spawn(*wine, argv, pid) ? Start::started : Start::refused;
+    const int error = spawn(*wine, argv, pid);
+    if (error != 0) {
+        report_failed_wine(program.path, *wine, error);
+        return Start::refused;
+    }
+    return Start::started;
 }
 
 Start start_file(const ProgramFile& program, const std::vector<std::string>& words, pid_t& pid) {
-    return program.kind == ProgramKind::windows ? start_windows(program, words, pid)
-                                                : start_native(program.path, words, pid);
+    switch (program.kind) {
+    case ProgramKind::windows:
+        return start_windows(program, words, pid);
+    case ProgramKind::damaged_windows:
+        report_damaged_program(program.path);
+        return Start::refused;
+    case ProgramKind::native:
+        break;
+    }
+    return start_native(program.path, words, pid);
 }
 
 // The start tried before any search: a bare name as it stands in the current directory. When
@@ -145,8 +160,14 @@ Start first_guess(const std::string& name, const std::vector<std::string>& words
         return Start::passed_over;
     }
     tried = path;
-    if (content == ProgramContent::windows_program) {
-        return start_windows({path, ProgramKind::windows, path}, words, pid);
+    switch (content) {
+    case ProgramContent::windows_program:
+        return start_file({path, ProgramKind::windows, path}, words, pid);
+    case ProgramContent::damaged_windows:
+        return start_file({path, ProgramKind::damaged_windows, path}, words, pid);
+    case ProgramContent::unreadable:
+    case ProgramContent::other:
+        break;
     }
     return start_native(path, words, pid);
 }

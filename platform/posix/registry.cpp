@@ -12,13 +12,17 @@
 // under SOFTWARE\WOW6432Node, which is where the launcher reads it there: that key wins
 // over the plain one. A 64-bit prefix is read the same way, through its 32-bit view only.
 #include "ascii_case.h"
+#include "line_stream.h"
+#include "owned_descriptor.h"
 #include "platform.h"
 #include "registry_editor_format.h"
 #include "whole_file.h"
 #include "wine_drives.h"
 #include "wine_registry_format.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <optional>
@@ -49,7 +53,8 @@ constexpr const char* MACHINE_STORE = "/etc/rerazoz/rerazoz.reg";
 // would only cost memory.
 constexpr std::size_t MAX_STORE_BYTES = 16 * 1024 * 1024;
 // A prefix's machine hive holds every program's keys: a few megabytes when fresh, more
-// with every program installed.
+// with every program installed. It is read a line at a time, so this bounds the time a
+// runaway file costs, not its memory.
 constexpr std::size_t MAX_HIVE_BYTES = 256 * 1024 * 1024;
 
 bool exists(const std::string& path) {
@@ -117,28 +122,52 @@ bool owned_by_player(const std::string& prefix) {
     return ::stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
 
-std::optional<std::string> read_store(const std::string& path, std::size_t max_bytes) {
-    std::string bytes;
-    struct stat info {};
-    if (path.empty() || read_regular_file(path, bytes, info, max_bytes) != FileRead::read) {
-        return std::nullopt;
+// Why a store's file gave no bytes, for the trace: "can't be opened (...)", "is not a
+// regular file" and the like, after the file's name.
+std::string why_unread(FileRead result, int error, std::size_t max_bytes) {
+    switch (result) {
+    case FileRead::unopened:
+        return "can't be opened (" + std::string(std::strerror(error)) + ")";
+    case FileRead::not_regular:
+        return "is not a regular file";
+    case FileRead::too_large:
+        return "is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MB";
+    case FileRead::failed:
+    case FileRead::read:
+        break;
     }
-    return bytes;
+    return "can't be read";
 }
 
 platform::InstallKey* key_from_registry_file(const std::string& path) {
-    trace_store("install key from the registry file \"" + path + "\"");
-    const std::optional<std::string> bytes = read_store(path, MAX_STORE_BYTES);
-    const std::optional<registry_editor::File> file =
-        bytes ? registry_editor::parse(*bytes) : std::nullopt;
+    const std::string named = "the registry file \"" + path + "\"";
+    if (path.empty()) {
+        trace_store("no install key: RERAZOZ_REGISTRY is set but empty, which names no store");
+        return nullptr;
+    }
+    std::string bytes;
+    struct stat info {};
+    const FileRead result = read_regular_file(path, bytes, info, MAX_STORE_BYTES);
+    const int error = errno; // before the line's text is put together
+    if (result != FileRead::read) {
+        trace_store("no install key: " + named + " " + why_unread(result, error, MAX_STORE_BYTES));
+        return nullptr;
+    }
+    const std::optional<registry_editor::File> file = registry_editor::parse(bytes);
     if (!file) {
+        trace_store("no install key: " + named + " is not a registry editor's file");
         return nullptr;
     }
     const registry_editor::Key* key = registry_editor::find_key(*file, INSTALL_KEY_PATH_32BIT_VIEW);
     if (key == nullptr) {
         key = registry_editor::find_key(*file, INSTALL_KEY_PATH);
     }
-    return key == nullptr ? nullptr : new platform::InstallKey{key->values, ""};
+    if (key == nullptr) {
+        trace_store("no install key in " + named);
+        return nullptr;
+    }
+    trace_store("install key " + key->path + " from " + named);
+    return new platform::InstallKey{key->values, ""};
 }
 
 // True when a key on `path`, or the key itself, is a link. Wine would follow it to the
@@ -154,29 +183,62 @@ bool crosses_link(const wine_registry::Hive& hive, const std::string& path) {
     return key != nullptr && key->link;
 }
 
+// The prefix's machine hive, read line by line: a hive holds every program's keys, and only
+// the install key and the keys above it are kept. Nothing when it can't be read whole or is
+// no Wine registry file, with `why` telling which.
+std::optional<wine_registry::Hive> read_hive(const std::string& path, std::string& why) {
+    const OwnedDescriptor fd = open_for_reading(path);
+    if (!fd.is_open()) {
+        why = why_unread(FileRead::unopened, errno, MAX_HIVE_BYTES);
+        return std::nullopt;
+    }
+    FileLines lines(fd.get(), MAX_HIVE_BYTES);
+    std::optional<wine_registry::Hive> hive =
+        wine_registry::parse(lines, {HIVE_KEY_PATH, HIVE_KEY_PATH_32BIT_VIEW});
+    // A hive read only in part (too large, or a read that failed) is not the hive, whatever
+    // its first lines gave; a hive that parsed has taken every line there was.
+    if (lines.status() != FileRead::read) {
+        why = why_unread(lines.status(), errno, MAX_HIVE_BYTES);
+        return std::nullopt;
+    }
+    if (!hive) {
+        why = "is not a Wine registry file";
+    }
+    return hive;
+}
+
 platform::InstallKey* key_from_prefix(const std::string& prefix) {
-    if (!owned_by_player(prefix)) {
-        trace_store("no registry file, and the Wine prefix \"" + prefix +
-                    "\" is missing or not the player's own");
+    const std::string named = "the Wine prefix \"" + prefix + "\"";
+    struct stat info {};
+    if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        trace_store("no install key: no registry file, and " + named + " is no directory");
         return nullptr;
     }
-    const std::optional<std::string> bytes = read_store(prefix + "/system.reg", MAX_HIVE_BYTES);
-    const std::optional<wine_registry::Hive> hive =
-        bytes ? wine_registry::parse(*bytes, {HIVE_KEY_PATH, HIVE_KEY_PATH_32BIT_VIEW})
-              : std::nullopt;
+    if (!owned_by_player(prefix)) {
+        trace_store("no install key: no registry file, and " + named + " is not the player's own");
+        return nullptr;
+    }
+    std::string why;
+    const std::optional<wine_registry::Hive> hive = read_hive(prefix + "/system.reg", why);
     if (!hive) {
-        trace_store("no registry file, and no registry in the Wine prefix \"" + prefix + "\"");
+        trace_store("no install key: no registry file, and system.reg of " + named + " " + why);
         return nullptr;
     }
     // The launcher is a 32-bit program: in a 64-bit prefix it sees the 32-bit view only.
     const bool wow64 = hive->arch == wine_registry::Arch::win64;
     const std::string path = wow64 ? HIVE_KEY_PATH_32BIT_VIEW : HIVE_KEY_PATH;
-    trace_store("install key from the Wine prefix \"" + prefix + "\"" +
-                (wow64 ? " (64-bit, its 32-bit view)" : ""));
+    const std::string view = wow64 ? " (64-bit, its 32-bit view)" : "";
     const wine_registry::Key* key = wine_registry::find_key(*hive, path);
-    if (key == nullptr || crosses_link(*hive, path)) {
+    if (key == nullptr) {
+        trace_store("no install key: no registry file, and no " + path + " in " + named + view);
         return nullptr;
     }
+    if (crosses_link(*hive, path)) {
+        trace_store("no install key: " + path + " in " + named + view +
+                    " is reached through a link, which Wine would follow elsewhere");
+        return nullptr;
+    }
+    trace_store("install key " + path + " from " + named + view);
     return new platform::InstallKey{key->values, prefix};
 }
 
@@ -187,8 +249,30 @@ platform::InstallKey* open_from_stores() {
     if (const std::optional<std::string> prefix = wine_prefix()) {
         return key_from_prefix(*prefix);
     }
-    trace_store("no registry file and no Wine prefix");
+    const char* named = std::getenv("WINEPREFIX");
+    trace_store(named != nullptr ? "no install key: no registry file, and WINEPREFIX \"" +
+                                       std::string(named) + "\" is not an absolute path"
+                                 : "no install key: no registry file, and no HOME for ~/.wine");
     return nullptr;
+}
+
+// Why a Windows path from a prefix lies on none of its drives, after the path.
+std::string why_on_no_drive(const std::string& windows_path, DriveMiss miss,
+                            const std::string& prefix) {
+    const std::string named = "the Wine prefix \"" + prefix + "\"";
+    if (miss == DriveMiss::no_drive_letter) {
+        return "is no full Windows path (no drive letter and a backslash after it), so it lies "
+               "on no drive of " +
+               named;
+    }
+    const std::string drive = windows_path.substr(0, 2);
+    const std::string link =
+        prefix + "/dosdevices/" + static_cast<char>(fold_ascii_case(drive[0])) + ":";
+    if (miss == DriveMiss::no_such_drive) {
+        return "lies on drive " + drive + ", which " + named + " lacks (no " + link + ")";
+    }
+    return "lies on drive " + drive + " of " + named + ", whose link " + link +
+           " leads to no directory";
 }
 
 } // namespace
@@ -204,30 +288,30 @@ InstallKey* open_install_key() {
 }
 
 // A null name asks for the key's default value, as RegQueryValueExA takes it.
-bool read_install_string(InstallKey* key, const char* name, std::size_t buffer_size,
-                         std::string& value) {
+InstallValue read_install_string(InstallKey* key, const char* name, std::size_t buffer_size,
+                                 std::string& value) {
     value.clear();
     if (key == nullptr) {
-        return false;
+        return InstallValue::unusable;
     }
     const auto found = key->values.find(fold_ascii_case(name == nullptr ? "" : name));
     std::string stored;
     if (found == key->values.end() || !usable_string(found->second, buffer_size, stored)) {
-        return false;
+        return InstallValue::unusable;
     }
     if (key->prefix.empty()) {
         value = stored;
-        return true;
+        return InstallValue::usable;
     }
     // The limit holds for the value as stored; its Linux form may be longer.
-    const std::optional<std::string> mapped = wine_drive_path(key->prefix, stored);
+    DriveMiss miss{};
+    const std::optional<std::string> mapped = wine_drive_path(key->prefix, stored, &miss);
     if (!mapped) {
-        trace_store("\"" + stored + "\" lies on no drive of the Wine prefix \"" + key->prefix +
-                    "\"");
-        return false;
+        trace_store("\"" + stored + "\" " + why_on_no_drive(stored, miss, key->prefix));
+        return InstallValue::unreachable;
     }
     value = *mapped;
-    return true;
+    return InstallValue::usable;
 }
 
 void close_install_key(InstallKey* key) {

@@ -1,4 +1,5 @@
 // The troubleshooting trace and the player's notices on Linux: lines on standard error.
+#include "path_mapping.h"
 #include "platform.h"
 #include "standard_error.h"
 #include "terminal_text.h"
@@ -28,6 +29,10 @@ bool trace_enabled() {
 
 void write_trace_line(const std::string& line) {
     posix::write_standard_error("rerazoz: " + terminal_safe(line) + "\n");
+}
+
+std::string traced_path(const std::string& path) {
+    return posix::native_path(path);
 }
 
 void write_notice_line(const std::string& line) {

@@ -2,6 +2,7 @@
 #include "owned_handle.h"
 #include "platform.h"
 #include "text_arguments.h"
+#include "tick_count.h"
 
 #include <windows.h>
 
@@ -24,6 +25,10 @@ std::string get_current_dir() {
         dir.assign(length, '\0');
     }
     return {};
+}
+
+bool dir_open_to_other_users(const std::string&) {
+    return false;
 }
 
 bool set_current_dir(const std::string& dir) {
@@ -61,7 +66,9 @@ std::string file_fingerprint(const std::string& path) {
 }
 
 std::uint64_t monotonic_milliseconds() {
-    return GetTickCount64();
+    // One thread reads the clock, so one extension for the process is enough.
+    static win32::TickExtension ticks;
+    return ticks.extend(GetTickCount());
 }
 
 } // namespace platform

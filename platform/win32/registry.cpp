@@ -44,15 +44,15 @@ InstallKey* open_install_key() {
     return key;
 }
 
-bool read_install_string(InstallKey* key, const char* name, std::size_t buffer_size,
-                         std::string& value) {
+InstallValue read_install_string(InstallKey* key, const char* name, std::size_t buffer_size,
+                                 std::string& value) {
     value.clear();
     if (key == nullptr || buffer_size == 0 || buffer_size > MAXDWORD) {
-        return false;
+        return InstallValue::unusable;
     }
     std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[buffer_size]);
     if (!buffer) {
-        return false;
+        return InstallValue::unusable;
     }
     DWORD type = REG_NONE;
     DWORD size = static_cast<DWORD>(buffer_size);
@@ -60,12 +60,12 @@ bool read_install_string(InstallKey* key, const char* name, std::size_t buffer_s
     if (RegQueryValueExA(key->key.get(), name, nullptr, &type, buffer.get(), &size) !=
             ERROR_SUCCESS ||
         size > buffer_size || !is_terminated_string(type, buffer.get(), size)) {
-        return false;
+        return InstallValue::unusable;
     }
     // REG_EXPAND_SZ is taken as stored: nothing in the root is expanded.
     const char* text = reinterpret_cast<const char*>(buffer.get());
     value.assign(text, strnlen(text, size));
-    return true;
+    return InstallValue::usable;
 }
 
 void close_install_key(InstallKey* key) {

@@ -20,6 +20,10 @@ void write_trace_line(const std::string& line) {
     OutputDebugStringA(text.c_str());
 }
 
+std::string traced_path(const std::string& path) {
+    return path;
+}
+
 // A GUI program usually has no standard error; where its starter gave it one (a console, a
 // pipe, Wine's terminal), the line goes there, else to the debug output like the trace.
 void write_notice_line(const std::string& line) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -213,13 +214,78 @@ TEST_F(LaunchLoop, RestartWinsOverAGameMode) {
     EXPECT_EQ(started, (std::vector<std::string>{"mymenu", "mymenu"}));
 }
 
-TEST_F(LaunchLoop, MissingMenuProgramEndsTheLoopEvenWithRestartLeftOn) {
-    menu_key("Restart", "YES");
+// A menu program that can't be started counts as one that ended at once: the loop reads
+// "Restart" and "Ends_in" as earlier runs left them, and a stale key that would start it again
+// for ever is ended by the spinning-loop guard.
+struct StaleCase {
+    const char* what;
+    const char* restart; // left by an earlier run; null: none
+    const char* ends_in;
+    bool game_missing_too;
+    std::vector<std::string> expected_starts;
+    const char* call_to;
+    bool ended_by_the_guard;
+    friend void PrintTo(const StaleCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class MissingMenu : public LaunchLoop, public testing::WithParamInterface<StaleCase> {};
+
+TEST_P(MissingMenu, ReadsTheKeysEarlierRunsLeft) {
+    const StaleCase& c = GetParam();
+    recording::script().child_milliseconds = 5;
+    if (c.restart) {
+        menu_key("Restart", c.restart);
+    }
+    if (c.ends_in) {
+        menu_key("Ends_in", c.ends_in);
+    }
     missing_programs = {"mymenu"};
-    run({});
-    EXPECT_EQ(started, (std::vector<std::string>{"mymenu"}));
-    EXPECT_EQ(loop_log().find("read_profile_string"), std::string::npos);
+    if (c.game_missing_too) {
+        missing_programs.insert("gameProject.exe");
+    }
+    // A game that runs writes its outcome.
+    run(std::deque<Child>(30, leaves("Ends_in", "OK")));
+    EXPECT_EQ(started, c.expected_starts);
+    EXPECT_EQ(call_to(), c.call_to);
+    const std::string log = loop_log();
+    EXPECT_EQ(log.find("start_process_and_wait \"mymenu\" -> not started\n" +
+                       ("begin_profile_snapshot " + MENU_FILE + "\n") +
+                       read_line("Restart", c.restart ? c.restart : "")),
+              log.find("start_process_and_wait"))
+        << log;
+    const std::string notice = "write_notice_line ending the launch loop";
+    EXPECT_EQ(log.find(notice) != std::string::npos, c.ended_by_the_guard) << log;
 }
+
+const std::vector<std::string> TEN_MENUS(10, "mymenu");
+const std::string DEMO_GAME = "gameProject.exe   -german -variationa -Self";
+const std::vector<std::string> FIVE_DEMO_PASSES = {"mymenu", DEMO_GAME, "mymenu", DEMO_GAME,
+                                                   "mymenu", DEMO_GAME, "mymenu", DEMO_GAME,
+                                                   "mymenu", DEMO_GAME};
+
+INSTANTIATE_TEST_SUITE_P(
+    StaleKeys, MissingMenu,
+    testing::Values(
+        StaleCase{"no keys", nullptr, nullptr, false, {"mymenu"}, "Start", false},
+        StaleCase{"Restart YES", "YES", "CAMPAIGN", false, TEN_MENUS, "Start", true},
+        StaleCase{"a game mode",
+                  "NO",
+                  "Campaign",
+                  false,
+                  {"mymenu", GAME, "mymenu"},
+                  "DeBriefing",
+                  false},
+        StaleCase{
+            "a game mode and no game", nullptr, "CAMPAIGN", true, {"mymenu", GAME}, "Start", false},
+        StaleCase{"demo mode and no game", nullptr, "FOR_DEMO", true, FIVE_DEMO_PASSES, "Exit",
+                  true}),
+    [](const testing::TestParamInfo<StaleCase>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.what)) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
 
 TEST_F(LaunchLoop, MissingGameProgram) {
     missing_programs = {"gameProject.exe"};
@@ -256,7 +322,7 @@ TEST_F(LaunchLoop, GameArgumentsAreReadAfreshForEveryGame) {
 }
 
 // The guard against a loop that only spins: it ends the loop after ten children in a row that
-// each ended within a second and changed neither profile file, and in no other case.
+// each ended within five seconds and changed neither profile file, and in no other case.
 struct SpinCase {
     const char* what;
     std::uint64_t child_milliseconds;
@@ -278,16 +344,19 @@ TEST_P(SpinGuard, EndsOnlyALoopThatChangesNothing) {
     run(script);
     EXPECT_EQ(started.size(), c.expected_starts);
     const std::string notice =
-        "write_notice_line ending the launch loop: 10 programs in a row ended within a second";
+        "write_notice_line ending the launch loop: 10 programs in a row ended within five seconds";
     EXPECT_EQ(loop_log().find(notice) != std::string::npos, c.ended_by_the_guard) << loop_log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpinGuard,
-    testing::Values(SpinCase{"a menu that dies at once", 5, false, 30, 10, true},
-                    SpinCase{"nine quiet restarts, then a choice", 5, false, 9, 10, false},
-                    SpinCase{"children that take a second", 1000, false, 30, 31, false},
-                    SpinCase{"children that write", 5, true, 30, 31, false}),
+    testing::Values(
+        SpinCase{"a menu that dies at once", 5, false, 30, 10, true},
+        SpinCase{"nine quiet restarts, then a choice", 5, false, 9, 10, false},
+        SpinCase{"children that take two seconds, as a Windows child dying under a slow Wine", 2000,
+                 false, 30, 10, true},
+        SpinCase{"children that take five seconds", 5000, false, 30, 31, false},
+        SpinCase{"children that write", 5, true, 30, 31, false}),
     [](const testing::TestParamInfo<SpinCase>& info) {
         std::string name;
         for (const char c : std::string(info.param.what)) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,7 +101,8 @@ TEST(PathTable, MissingKeyTakesTheCurrentDirectoryAfterTheAlarm) {
     EXPECT_EQ(recording::calls_text(), "open_install_key -> none\n"
                                        "show_alarm_box \"No Registry- Pathes\" "
                                        "\"Menusystem-Alarm\"\n"
-                                       "get_current_dir -> D:\\\n");
+                                       "get_current_dir -> D:\\\n"
+                                       "dir_open_to_other_users D:\\ -> no\n");
 }
 
 TEST(PathTable, UnusableValueTakesTheAlarmPathAndClosesTheKey) {
@@ -114,7 +116,61 @@ TEST(PathTable, UnusableValueTakesTheAlarmPathAndClosesTheKey) {
                                        "close_install_key\n"
                                        "show_alarm_box \"No Registry- Pathes\" "
                                        "\"Menusystem-Alarm\"\n"
-                                       "get_current_dir -> C:\\Here\n");
+                                       "get_current_dir -> C:\\Here\n"
+                                       "dir_open_to_other_users C:\\Here -> no\n");
+}
+
+// A current directory that others may fill gives no root at all, whichever way the registry
+// failed, and the player is told why.
+TEST(PathTable, ACurrentDirectoryOpenToOtherUsersGivesNoRoot) {
+    for (const bool key_opens : {false, true}) {
+        SCOPED_TRACE(key_opens ? "unusable value" : "missing key");
+        recording::reset();
+        recording::script().key_opens = key_opens;
+        recording::script().value_usable = false;
+        recording::script().current_dir = "/tmp";
+        recording::script().dirs_open_to_others = {"/tmp"};
+        EXPECT_FALSE(init_install_paths());
+        for (int index = 0; index < 50; ++index) {
+            EXPECT_EQ(target_path(index), nullptr) << index;
+        }
+        const std::string log = recording::calls_text();
+        EXPECT_NE(log.find("show_alarm_box \"No Registry- Pathes\" \"Menusystem-Alarm\"\n"
+                           "get_current_dir -> /tmp\n"
+                           "dir_open_to_other_users /tmp -> yes\n"
+                           "write_notice_line no install root: the current directory \"/tmp\" "
+                           "can be written by other users and isn't yours, so no program is "
+                           "started from it and no DATA is read in it; the launcher ends\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(log.ends_with("the launcher ends\n")) << log;
+    }
+}
+
+// The trace gives the reason the root was not read: a value the registry can't give, or one
+// that names no place on this system.
+TEST(PathTable, TheTraceTellsWhyTheValueWasNotTaken) {
+    struct ReasonCase {
+        bool unreachable;
+        std::string line;
+    };
+    const std::vector<ReasonCase> cases = {
+        {false, "install root \"C:\\Here\" from the current directory (value \"Target\" "
+                "missing, not a string or too long)"},
+        {true, "install root \"C:\\Here\" from the current directory (value \"Target\" lies "
+               "on no drive of this system)"},
+    };
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        recording::reset();
+        recording::script().trace_on = true;
+        recording::script().value_usable = false;
+        recording::script().value_unreachable = c.unreachable;
+        recording::script().current_dir = "C:\\Here";
+        init_install_paths();
+        EXPECT_EQ(entry(PATH_BASE), "C:\\Here\\");
+        EXPECT_EQ(recording::trace_lines(), std::vector<std::string>{c.line});
+    }
 }
 
 TEST(PathTable, ACurrentDirectoryThatCannotBeNamedStaysRelative) {

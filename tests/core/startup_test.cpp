@@ -33,9 +33,14 @@ const std::string BACKDROP =
     "show_window window 10\n"
     "update_window window\n";
 // The launch loop's first step; with no menu program it is also its last.
-const std::string MENU_MISSING = "set_current_dir " + ROOT +
-                                 "\\\n"
-                                 "start_process_and_wait \"mymenu\" -> not started\n";
+// The menu program is missing in these tests: the loop reads the keys that no earlier run left
+// and ends.
+const std::string MENU_MISSING =
+    "set_current_dir " + ROOT + "\\\n" + "start_process_and_wait \"mymenu\" -> not started\n" +
+    "begin_profile_snapshot " + MENU_FILE + "\n" +
+    "read_profile_string [MenuSystem] Restart default=\"\" size=239 " + MENU_FILE + " -> \"\"\n" +
+    "read_profile_string [MenuSystem] Ends_in default=\"\" size=239 " + MENU_FILE + " -> \"\"\n" +
+    "end_profile_snapshot\n";
 
 int run_entry(const char* tail = "") {
     return launcher_entry(recording::INSTANCE, tail, 10);
@@ -94,6 +99,7 @@ TEST_F(Startup, AlarmComesBeforeTheCurrentDirectoryAndTheFirstWrite) {
     EXPECT_EQ(log.rfind("open_install_key -> none\n"
                         "show_alarm_box \"No Registry- Pathes\" \"Menusystem-Alarm\"\n"
                         "get_current_dir -> C:\\Here\n"
+                        "dir_open_to_other_users C:\\Here -> no\n"
                         "write_profile_string [MenuSystem] Call_to=\"Start\" "
                         "C:\\Here\\DATA\\VT_MENUSYSTEM.INI\n",
                         0),
@@ -101,6 +107,22 @@ TEST_F(Startup, AlarmComesBeforeTheCurrentDirectoryAndTheFirstWrite) {
         << log;
     EXPECT_NE(log.find("set_current_dir C:\\Here\\\nstart_process_and_wait \"mymenu\""),
               std::string::npos);
+}
+
+// Without a root the launcher ends after the alarm: nothing written, no window, no child.
+TEST_F(Startup, ACurrentDirectoryOpenToOtherUsersEndsTheLauncherAfterTheAlarm) {
+    recording::script().key_opens = false;
+    recording::script().current_dir = "/tmp";
+    recording::script().dirs_open_to_others = {"/tmp"};
+    EXPECT_EQ(run_entry(), 0);
+    const std::string log = recording::calls_text();
+    EXPECT_TRUE(log.starts_with("open_install_key -> none\nshow_alarm_box")) << log;
+    EXPECT_TRUE(log.ends_with("dir_open_to_other_users /tmp -> yes\n"
+                              "write_notice_line no install root: the current directory \"/tmp\" "
+                              "can be written by other users and isn't yours, so no program is "
+                              "started from it and no DATA is read in it; the launcher ends\n"))
+        << log;
+    EXPECT_TRUE(recording::profiles().empty());
 }
 
 TEST_F(Startup, ClassRegistrationFailureEndsBeforeAnyChildWithCallToWritten) {
@@ -146,6 +168,15 @@ TEST_F(Startup, TraceSaysWhereTheRootCameFromAndWhatRan) {
     }
     EXPECT_NE(trace.find("install root \"" + ROOT + "\" from the registry"), std::string::npos);
     EXPECT_NE(trace.find("wrote [MenuSystem] Call_to = \"Start\""), std::string::npos);
+    // A path the launcher built is shown as the system names the file, never half in the
+    // launcher's separators (the stand-in's system names files with '/').
+    std::string settings = ROOT + "/DATA/SETTING.HAL";
+    for (char& c : settings) {
+        c = c == '\\' ? '/' : c;
+    }
+    EXPECT_NE(trace.find("graphics settings \"" + settings + "\" can't be opened"),
+              std::string::npos)
+        << trace;
     EXPECT_NE(trace.find("start \"3d_Eriruvu_Vudozo\" in \"" + ROOT + "\\\""), std::string::npos);
     EXPECT_NE(trace.find("not started: \"mymenu\""), std::string::npos) << trace;
 }

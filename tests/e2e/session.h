@@ -15,7 +15,8 @@
 //   expect runs              the following lines, up to the next "expect", are the runs:
 //                            PROGRAM<TAB>DIR<TAB>ARG...; DIR is {BASE} for the base directory
 //   expect key KEY VALUE     a key of section MenuSystem after the run ("" for none)
-//   expect stderr TEXT       the launcher's standard error contains TEXT
+//   expect stderr TEXT       the launcher's standard error contains TEXT; {PATH:DATA/X} in it
+//                            is that path below the root as the launcher's trace names it
 //   expect no-stderr TEXT    ... and does not contain TEXT
 // '#' starts a comment line outside scripts. " | " may stand for a tab anywhere.
 #pragma once

@@ -191,12 +191,24 @@ TEST_P(Sessions, Plays) {
         EXPECT_EQ(ini_value(data / "VT_MENUSYSTEM.INI", "MenuSystem", kv.key), kv.value)
             << "key " << kv.key;
     }
-    for (const std::string& text : s.stderr_has) {
+    // "{PATH:DATA/SETTING.HAL}" in an expected text is that path below the root, as the
+    // launcher's trace names it on the target.
+    auto with_paths = [&](std::string text) {
+        for (std::size_t at; (at = text.find("{PATH:")) != std::string::npos;) {
+            const std::size_t end = text.find('}', at);
+            const std::string below = text.substr(at + 6, end - at - 6);
+            text.replace(at, end - at + 1, target_->traced_path(root / below));
+        }
+        return text;
+    };
+    for (const std::string& raw : s.stderr_has) {
+        const std::string text = with_paths(raw);
         EXPECT_NE(result.stderr_text.find(text), std::string::npos)
             << "missing \"" << text << "\" in:\n"
             << result.stderr_text;
     }
-    for (const std::string& text : s.stderr_lacks) {
+    for (const std::string& raw : s.stderr_lacks) {
+        const std::string text = with_paths(raw);
         EXPECT_EQ(result.stderr_text.find(text), std::string::npos)
             << "unexpected \"" << text << "\" in:\n"
             << result.stderr_text;

@@ -39,6 +39,11 @@ class Target {
                                      const std::filesystem::path& work) = 0;
     // `dir` as a child program on this platform sees its current directory.
     virtual std::string platform_dir(const std::filesystem::path& dir) const = 0;
+    // `path` as the launcher's trace names it: by default the Linux path, as the Linux
+    // launcher shows every path it built.
+    virtual std::string traced_path(const std::filesystem::path& path) const {
+        return path.string();
+    }
     // What a child started by the command-line word `program` in the base directory `root`
     // finds as its argv[0]: by default the word itself, as both builds pass it.
     virtual std::string recorded_program(const std::string& program,

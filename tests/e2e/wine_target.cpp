@@ -130,6 +130,7 @@ class WineTarget : public Target {
     }
 
     std::string platform_dir(const fs::path& dir) const override { return windows_form(dir); }
+    std::string traced_path(const fs::path& path) const override { return windows_form(path); }
 
     LaunchResult launch(const fs::path& start_dir, const std::vector<std::string>& args,
                         const std::vector<KeyValue>& env) override {

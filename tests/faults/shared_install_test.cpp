@@ -233,4 +233,25 @@ TEST(SharedInstall, ALinkPlantedByAnotherPlayerTurnsNoWriteOntoTheVictimsFile) {
     }
 }
 
+// A player's fresh install, played once under sudo: the menu-system file that root's session
+// creates is the player's, so the player's next session writes it as before.
+TEST(SharedInstall, AProfileFileRootCreatesInAPlayersInstallStaysThePlayers) {
+    REQUIRE_PLAYERS();
+    Install install;
+    own(install.data(), PLAYER_A.uid, PLAYER_A.gid, 0755);
+    plan_session(install, {std::string(MENU) + "\tmenu:Ends_in=QUIT\tmenu:Player=root"});
+    const RunResult as_root = install.launch();
+    EXPECT_EQ(as_root.status, 0) << as_root.stderr_text;
+    const std::string owner = std::to_string(PLAYER_A.uid) + ":" + std::to_string(PLAYER_A.gid);
+    EXPECT_EQ(access_of(install.menu_file()).substr(0, owner.size() + 1), owner + " ");
+
+    plan_session(install, {std::string(MENU) + "\tmenu:Ends_in=QUIT\tmenu:Player=A"});
+    const RunResult as_player = launch_as(install, PLAYER_A);
+    EXPECT_EQ(as_player.status, 0);
+    EXPECT_EQ(as_player.stderr_text.find("(write failed)"), std::string::npos)
+        << as_player.stderr_text;
+    EXPECT_EQ(plain_value(read_bytes(install.menu_file()), "MenuSystem", "Player"), "A");
+    EXPECT_EQ(plain_value(read_bytes(install.menu_file()), "MenuSystem", "Call_to"), "Start");
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -110,6 +112,61 @@ TEST(HostileInstallRoots, ALauncherWithoutStandardStreamsDamagesNoFile) {
     EXPECT_TRUE(well_formed(menu, problem)) << problem;
     EXPECT_EQ(menu.find("rerazoz:"), std::string::npos) << menu;
     EXPECT_EQ(plain_value(menu, "MenuSystem", "Call_to"), "Start");
+}
+
+struct PlantedRootCase {
+    const char* what;
+    mode_t mode;
+    bool another_users; // else the player's own
+    bool from_registry; // else the current directory, for want of a registry file
+    bool played;
+};
+
+// A player who starts the launcher without a registry file in a directory where anyone may put
+// files (a /tmp of sorts) must not run the "mymenu" another user left there, nor read the
+// profile files beside it. A directory that the player owns, one only a group may write (a
+// shared install), and a root that the registry names are the player's choice, and play.
+TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlantedThere) {
+    if (!running_as_root()) {
+        GTEST_SKIP() << "needs root, to give the directory to another user";
+    }
+    const uid_t other = unprivileged_uid();
+    const std::vector<PlantedRootCase> cases = {
+        {"sticky, world-writable, another user's", 01777, true, false, false},
+        {"world-writable, another user's", 0777, true, false, false},
+        {"sticky, world-writable, the player's own", 01777, false, false, true},
+        {"group-writable, another user's", 0775, true, false, true},
+        {"sticky, world-writable, another user's, named by the registry", 01777, true, true, true},
+    };
+    for (const PlantedRootCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install install;
+        if (!c.from_registry) {
+            install.remove_registry();
+            install.start_in(install.root());
+        }
+        install.set_plan(PLAN);
+        if (!c.played) {
+            fs::remove(install.data() / "SETTING.HAL"); // the set-up program would run too
+        }
+        ASSERT_EQ(::chown(install.root().c_str(), c.another_users ? other : ::geteuid(), 0), 0);
+        ASSERT_EQ(::chmod(install.root().c_str(), c.mode), 0);
+        const RunResult result = install.launch({{"PATH", "/usr/bin:/bin"}});
+        if (c.played) {
+            expect_played(install, result, c.what);
+            continue;
+        }
+        expect_bounded(std::string("install root: ") + c.what, result, 5, 64);
+        EXPECT_EQ(install.runs(), Runs{});
+        EXPECT_NE(result.stderr_text.find("No Registry- Pathes"), std::string::npos);
+        EXPECT_NE(result.stderr_text.find("rerazoz: no install root: the current directory \"" +
+                                          install.root().string() +
+                                          "\" can be written by other users and isn't yours"),
+                  std::string::npos)
+            << result.stderr_text;
+        EXPECT_EQ(result.stderr_text.find("VT_"), std::string::npos) << result.stderr_text;
+        EXPECT_FALSE(fs::exists(install.menu_file()));
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/bin/bash
 # `cmake --install` of the build into a scratch DESTDIR under an unusual prefix, without root:
 # exactly the files of installed-files.txt land there, the desktop entry names the installed
-# program and icon, the manual pages read without a warning, and the installed launcher
-# plays the demo session (tools/demo-session.txt; demo-session.expected is what it gives).
+# program and icon, the metainfo's desktop entry is the installed one, the manual pages read
+# without a warning, and the installed launcher plays the demo session
+# (tools/demo-session.txt; demo-session.expected is what it gives).
 # Usage: install_tree.sh BUILD_DIR STANDIN SESSION
 set -u
 here=${BASH_SOURCE[0]%/*}
@@ -30,6 +31,14 @@ icon="$TREE/share/icons/hicolor/32x32/apps/$icon_name.png"
 # A PNG's IHDR chunk holds its width and height as big-endian 32-bit numbers at byte 16.
 size=$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')
 [[ $size == 0000002000000020 ]] || fail "the hicolor/32x32 icon is not 32x32 (IHDR $size)"
+
+# appstreamcli finds the metainfo in share/metainfo and the desktop entry it launches in
+# share/applications, both under this prefix.
+if command -v appstreamcli >/dev/null 2>&1; then
+    appstreamcli validate-tree --no-net "$TREE" || fail "appstreamcli rejects the installed tree"
+else
+    echo "note: appstream is not installed; the installed metainfo was not checked"
+fi
 
 if command -v man >/dev/null 2>&1; then
     for page in "$TREE"/share/man/man*/*.gz; do

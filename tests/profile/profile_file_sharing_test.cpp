@@ -200,4 +200,46 @@ TEST(ProfileFileSharing, ALinkInADirectoryOthersCanWriteIsFollowedOnlyWhenTruste
     }
 }
 
+struct NewFileOwnerCase {
+    const char* what;
+    uid_t directory_uid;
+    gid_t directory_gid;
+    bool file_exists; // then of OTHER_PLAYER, and it keeps that owner
+    uid_t uid;        // the file's owner after the write
+    gid_t gid;
+};
+
+// A file that root creates in a directory it doesn't own takes the directory's owner and group,
+// so one run under sudo leaves a player's install writable for the player.
+TEST(ProfileFileSharing, AFileRootCreatesTakesTheOwnerOfTheDirectory) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to create files in directories of made-up players";
+    }
+    constexpr gid_t DIRECTORY_GROUP = 61004;
+    const std::vector<NewFileOwnerCase> cases = {
+        {"a player's directory", DIRECTORY_OWNER, DIRECTORY_GROUP, false, DIRECTORY_OWNER,
+         DIRECTORY_GROUP},
+        {"root's directory, another group", 0, DIRECTORY_GROUP, false, 0, ::getegid()},
+        {"an existing file keeps its own owner", DIRECTORY_OWNER, DIRECTORY_GROUP, true,
+         OTHER_PLAYER, OTHER_PLAYER},
+    };
+    for (const NewFileOwnerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchDir dir;
+        const std::string data = dir / "DATA";
+        ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+        const std::string file = data + "/VT_MENUSYSTEM.INI";
+        if (c.file_exists) {
+            write_file(file, "[MenuSystem]\r\n", 0664);
+            ASSERT_EQ(::chown(file.c_str(), OTHER_PLAYER, OTHER_PLAYER), 0);
+        }
+        ASSERT_EQ(::chown(data.c_str(), c.directory_uid, c.directory_gid), 0);
+        ASSERT_TRUE(set_string(file, "MenuSystem", "Call_to", "Start"));
+        EXPECT_NE(read_file(file).find("Call_to=Start"), std::string::npos);
+        const struct stat info = status_of(file);
+        EXPECT_EQ(info.st_uid, c.uid);
+        EXPECT_EQ(info.st_gid, c.gid);
+    }
+}
+
 } // namespace

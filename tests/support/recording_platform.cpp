@@ -114,12 +114,16 @@ InstallKey* open_install_key() {
     return g_script.key_opens ? &g_key : nullptr;
 }
 
-bool read_install_string(InstallKey*, const char* name, std::size_t buffer_size,
-                         std::string& value) {
+InstallValue read_install_string(InstallKey*, const char* name, std::size_t buffer_size,
+                                 std::string& value) {
     value = g_script.value_usable ? g_script.registry_value : "";
+    const char* failure = g_script.value_unreachable ? "unreachable" : "unusable";
     log("read_install_string " + std::string(name) + " " + std::to_string(buffer_size) + " -> " +
-        (g_script.value_usable ? "\"" + value + "\"" : "unusable"));
-    return g_script.value_usable;
+        (g_script.value_usable ? "\"" + value + "\"" : failure));
+    if (g_script.value_usable) {
+        return InstallValue::usable;
+    }
+    return g_script.value_unreachable ? InstallValue::unreachable : InstallValue::unusable;
 }
 
 void close_install_key(InstallKey*) {
@@ -133,6 +137,12 @@ void show_alarm_box(const char* text, const char* caption) {
 std::string get_current_dir() {
     log("get_current_dir -> " + g_script.current_dir);
     return g_script.current_dir;
+}
+
+bool dir_open_to_other_users(const std::string& dir) {
+    const bool open = g_script.dirs_open_to_others.count(dir) != 0;
+    log("dir_open_to_other_users " + dir + " -> " + (open ? "yes" : "no"));
+    return open;
 }
 
 bool set_current_dir(const std::string& dir) {
@@ -242,6 +252,16 @@ bool trace_enabled() {
 
 void write_trace_line(const std::string& line) {
     g_trace.push_back(line);
+}
+
+// The stand-in's system names files with '/', so a trace line that shows a path without
+// asking here shows its backslashes.
+std::string traced_path(const std::string& path) {
+    std::string traced = path;
+    for (char& c : traced) {
+        c = c == '\\' ? '/' : c;
+    }
+    return traced;
 }
 
 void write_notice_line(const std::string& line) {

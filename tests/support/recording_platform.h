@@ -1,7 +1,7 @@
 // A recording stand-in for the platform: every operation appends one line to a call log
 // and returns what the test scripted beforehand. Only the two observations that have no effect
-// at all, the clock and the fingerprint of a file, are answered without a line. Profile files live in memory, and a
-// scripted child can change them while it "runs".
+// at all, the clock and the fingerprint of a file, are answered without a line. Profile files live
+// in memory, and a scripted child can change them while it "runs".
 #pragma once
 
 #include "platform.h"
@@ -27,6 +27,7 @@ inline platform::WindowHandle const WINDOW = reinterpret_cast<void*>(0x77);
 struct Script {
     bool key_opens = true;
     bool value_usable = true;
+    bool value_unreachable = false; // an unusable value is one that leads nowhere
     std::string registry_value = "E:\\Games\\Rerazoz";
     std::string current_dir = "C:\\Start";
     std::set<std::string> readable_files;
@@ -36,6 +37,8 @@ struct Script {
     int height = 768;
     bool trace_on = false;
     bool profile_writes_fail = false;
+    // Directories that dir_open_to_other_users answers true for.
+    std::set<std::string> dirs_open_to_others;
     // Directories that set_current_dir can't enter.
     std::set<std::string> unenterable_dirs;
     // How long every child runs, in milliseconds on the monotonic clock.

@@ -4,6 +4,8 @@
 
 # The system DLLs the launcher may import: anything else would have to be installed.
 RRZ_SYSTEM_DLLS="advapi32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll"
+# The functions of those DLLs that Windows XP has and the launcher may import.
+RRZ_XP_IMPORTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xp_imports.txt
 
 # run_exe_checks EXE WORK_DIR
 run_exe_checks() {
@@ -32,6 +34,12 @@ run_exe_checks() {
     check "exe: imports KERNEL32 and USER32" \
         test -n "$(grep -w kernel32.dll <<<"$imports")" -a -n "$(grep -w user32.dll <<<"$imports")"
 
+    check "exe: subsystem and OS versions in the PE header at most 5.1 (Windows XP)" \
+        versions_at_most_xp "$headers"
+    local beyond_xp
+    beyond_xp=$(imports_beyond_xp "$headers" "$RRZ_XP_IMPORTS")
+    same "exe: every imported function is one that Windows XP has" "" "$beyond_xp"
+
     check "exe: icon group APPICON with one 32x32 image at 8 bits per pixel" \
         exe_has_app_icon "$resources"
     check "exe: version resource 0.9.0" \
@@ -41,6 +49,36 @@ run_exe_checks() {
     check "exe: no manifest requests an execution level" exe_has_no_execution_level "$exe" \
         "$resources"
     echo "     size of rerazoz.exe: $(stat -c %s "$exe") bytes"
+}
+
+# versions_at_most_xp HEADERS: the versions of Windows the image asks for, none above 5.1.
+versions_at_most_xp() {
+    awk '$1 ~ /^(Major|Minor)(OSystem|Subsystem)Version$/ { version[$1] = $2 + 0 }
+         END {
+             if (length(version) != 4) exit 1
+             os = version["MajorOSystemVersion"] * 1000 + version["MinorOSystemVersion"]
+             sub_ = version["MajorSubsystemVersion"] * 1000 + version["MinorSubsystemVersion"]
+             printf "     OS version %d.%d, subsystem version %d.%d\n",
+                 version["MajorOSystemVersion"], version["MinorOSystemVersion"],
+                 version["MajorSubsystemVersion"], version["MinorSubsystemVersion"]
+             exit !(os <= 5001 && sub_ <= 5001)
+         }' "$1"
+}
+
+# imports_beyond_xp HEADERS ALLOWLIST: every imported function ("dll function") that the
+# allowlist lacks, an import by ordinal as "dll #ordinal"; an import table that can't be read
+# at all is reported too, so it never passes as empty.
+imports_beyond_xp() {
+    local imported
+    imported=$(awk '/^\tDLL Name: / { dll = tolower($3); next }
+                    /^PE File Base Relocations/ { exit }
+                    dll && /^\t[0-9a-f]+\t/ { print dll, ($3 == "<none>" ? "#" $2 : $3) }' "$1" |
+        LC_ALL=C sort -u)
+    if ! grep -q '^kernel32.dll CreateProcessA$' <<<"$imported"; then
+        echo "(no import table read)"
+        return
+    fi
+    LC_ALL=C comm -23 <(printf '%s\n' "$imported") <(grep -v -e '^#' -e '^$' "$2" | LC_ALL=C sort -u)
 }
 
 exe_has_app_icon() {

@@ -8,7 +8,9 @@
 # cross-builds into build-dir (default: build-windows/ under the project root), creates a
 # private 32-bit Wine prefix there, starts a private X server for Wine, and runs:
 #   1. checks of rerazoz.exe as a file (objdump, windres): PE32, Windows GUI subsystem,
-#      system DLLs only, icon group APPICON, version resource, no execution level;
+#      system DLLs only, only functions Windows XP has (tests/wine/xp_imports.txt), OS and
+#      subsystem versions at most 5.1, icon group APPICON, version resource, no execution
+#      level;
 #   2. the tests of the Windows platform layer, a GoogleTest program run by Wine;
 #   3. start-up smoke sessions with the stand-in child in an install root, and the command
 #      line that the game program receives (tests/wine/probes);
@@ -18,11 +20,13 @@
 #      native program: RRZ_HOST_BUILD names a native build directory to use,
 #      else one is made in build-dir/host; then the same table played by the Linux launcher
 #      on a Windows install in the prefix, with no configuration (RRZ_E2E_TARGET=prefix);
-#   6. under real window managers (openbox, icewm, metacity), each on an X server of its
+#   6. the Linux launcher with its standard streams closed and no display, a Windows menu
+#      program through Wine in a new prefix: the session ends (tests/wine/closed_streams.sh);
+#   7. under real window managers (openbox, icewm, metacity), each on an X server of its
 #      own: a Windows child's window stands in front of the backdrop, which covers the rest
 #      of the screen (tests/wine/desktops.sh);
-#   7. the profile engine compared with the real profile API, case by case (tests/profile_diff);
-#   8. on an Xorg server with the dummy video driver (real screen modes), the screen mode and
+#   8. the profile engine compared with the real profile API, case by case (tests/profile_diff);
+#   9. on an Xorg server with the dummy video driver (real screen modes), the screen mode and
 #      gamma ramp that a Windows child changes are put back at the session's end, however the
 #      child ends, and nothing is set when nothing changed: under the Windows build
 #      (tests/wine/display.sh), and under the Linux launcher, also when it is told to end
@@ -42,6 +46,8 @@ source "$here/exe_checks.sh"
 source "$here/sessions.sh"
 # shellcheck source=tests/wine/desktops.sh
 source "$here/desktops.sh"
+# shellcheck source=tests/wine/closed_streams.sh
+source "$here/closed_streams.sh"
 # shellcheck source=tests/wine/display.sh
 source "$here/display.sh"
 
@@ -287,6 +293,7 @@ main() {
     run_session_checks
     run_session_table
     run_prefix_session_table
+    run_closed_stream_checks
     run_desktop_checks
     run_profile_differential
     run_display_checks

@@ -169,6 +169,6 @@ wait_until 100 exists "$WORK/ctl/ready" || fail "the child did not start"
 stop_xorg_dummy
 touch "$WORK/ctl/go"
 end_session "server gone" 0
-grep -q "^rerazoz: display: the X server is gone: nothing put back$" "$WORK/trace" ||
+grep -q "^rerazoz: display: the connection to the X server is lost: nothing put back$" "$WORK/trace" ||
     fail "no trace of the lost server: $(grep display: "$WORK/trace")"
 echo "PASS"

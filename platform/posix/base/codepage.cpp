@@ -1,4 +1,4 @@
-// The code-page tables and the UTF-8 decoder of the profile engine.
+// The code-page tables and the UTF-8 decoder shared by the profile engine and the Wine route.
 #include "codepage.h"
 
 #include <algorithm>

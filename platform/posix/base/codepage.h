@@ -1,6 +1,6 @@
-// Text conversions of the profile engine: a file's bytes to the code units it is scanned in,
-// the ANSI code page (Windows-1252) to and from UTF-16 code units, and UTF-8 to UTF-16, each
-// the way the Windows profile API converts.
+// Text conversions of the profile engine and the Wine route: a file's bytes to the code units
+// it is scanned in, the ANSI code page (Windows-1252) to and from UTF-16 code units, and UTF-8
+// to UTF-16, each the way the Windows profile API converts.
 #pragma once
 
 #include <cstddef>

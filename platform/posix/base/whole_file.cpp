@@ -8,10 +8,14 @@
 
 namespace platform::posix {
 
+OwnedDescriptor open_for_reading(const std::string& path) {
+    return OwnedDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+}
+
 FileRead read_regular_file(const std::string& path, std::string& content, struct stat& info,
                            std::size_t max_bytes) {
     content.clear();
-    const OwnedDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const OwnedDescriptor fd = open_for_reading(path);
     if (!fd.is_open()) {
         return FileRead::unopened;
     }

@@ -1,6 +1,8 @@
 // Reading a whole regular file, the one way every part of the POSIX layer does it.
 #pragma once
 
+#include "owned_descriptor.h"
+
 #include <cstddef>
 #include <string>
 #include <sys/stat.h>
@@ -14,6 +16,10 @@ enum class FileRead {
     too_large,   // more than the caller's limit
     failed,      // fstat() or read() failed
 };
+
+// Opens `path` for reading the way read_regular_file does; the result is not open when that
+// failed, errno telling why.
+OwnedDescriptor open_for_reading(const std::string& path);
 
 // Reads the whole file at `path` into `content` and its status into `info`. The open does not
 // block (a FIFO without a writer must not hang the launcher), gives the descriptor to no child

@@ -85,7 +85,7 @@ void put_back() {
     std::optional<Reading> now =
         display.read(false, false, crtcs_with_gamma(record->configuration));
     if (!now) {
-        trace_line("the X server is gone: nothing put back");
+        trace_line("the connection to the X server is lost: nothing put back");
         return;
     }
     Plan plan = plan_put_back(record->configuration, now->configuration);

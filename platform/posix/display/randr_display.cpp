@@ -227,7 +227,7 @@ void RandrDisplay::carry_out(const Plan& plan, const Reading& now, const Configu
     xlib.grab_server(display);
     for (const Step& step : plan.steps) {
         if (lost()) {
-            trace_line("the X server is gone: the rest is not put back");
+            trace_line("the connection to the X server is lost: the rest is not put back");
             return;
         }
         const bool done = carry_out_step(step, now);

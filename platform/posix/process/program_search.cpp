@@ -96,9 +96,16 @@ bool classify_program_file(const std::string& path, ProgramKind& kind) {
     }
     // Media copied from Windows often lose the execute bits, and a vfat or NTFS mount gives
     // them to every file: for a Windows program they say nothing.
-    if (read_program_content(path) == ProgramContent::windows_program) {
+    switch (read_program_content(path)) {
+    case ProgramContent::windows_program:
         kind = ProgramKind::windows;
         return true;
+    case ProgramContent::damaged_windows:
+        kind = ProgramKind::damaged_windows;
+        return true;
+    case ProgramContent::unreadable:
+    case ProgramContent::other:
+        break;
     }
     kind = ProgramKind::native;
     return ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;

@@ -22,6 +22,10 @@ std::vector<std::string> path_directories();
 enum class ProgramKind {
     native,  // a regular file that the launcher may execute
     windows, // a Windows program (its content says so), whatever its mode bits
+    // A file that starts as a Windows program ("MZ") but can't be one that loads, whatever its
+    // mode bits: offered all the same, so that its start fails there and the search ends, as
+    // CreateProcessA fails on it with a bad-format error and looks no further.
+    damaged_windows,
 };
 
 struct ProgramFile {
@@ -35,7 +39,7 @@ struct ProgramFile {
 };
 
 // What a file at `path` is as a program, for the search and for the start that tries a file
-// before any search: false when it is neither kind (missing, not a regular file, a native
+// before any search: false when it is none of the kinds (missing, not a regular file, a native
 // file without execute permission).
 bool classify_program_file(const std::string& path, ProgramKind& kind);
 

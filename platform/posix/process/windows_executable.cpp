@@ -26,6 +26,19 @@ std::size_t read_at(int fd, char* buffer, std::size_t size, off_t offset) {
     return got;
 }
 
+// What a file is, from its first bytes `header` (at most the DOS header), the offset that they
+// give and the bytes found there (at most four; fewer where the file ends).
+ProgramContent content_of(std::string_view header, std::optional<std::uint32_t> offset,
+                          std::string_view signature) {
+    if (header.substr(0, 2) != "MZ") {
+        return ProgramContent::other;
+    }
+    if (offset && (signature == PE_SIGNATURE || signature.starts_with(NE_SIGNATURE))) {
+        return ProgramContent::windows_program;
+    }
+    return ProgramContent::damaged_windows;
+}
+
 } // namespace
 
 std::optional<std::uint32_t> pe_signature_offset(std::string_view first_bytes) {
@@ -42,10 +55,12 @@ std::optional<std::uint32_t> pe_signature_offset(std::string_view first_bytes) {
     return offset;
 }
 
-bool is_windows_executable(std::string_view content) {
+ProgramContent program_content(std::string_view content) {
     const std::optional<std::uint32_t> offset = pe_signature_offset(content);
-    return offset && *offset <= content.size() &&
-           content.substr(*offset, PE_SIGNATURE.size()) == PE_SIGNATURE;
+    return content_of(content.substr(0, DOS_HEADER_SIZE), offset,
+                      offset && *offset <= content.size()
+                          ? content.substr(*offset, PE_SIGNATURE.size())
+                          : std::string_view());
 }
 
 ProgramContent read_program_content(const std::string& path) {
@@ -57,14 +72,10 @@ ProgramContent read_program_content(const std::string& path) {
     // A FIFO or a directory can't be read at an offset: that reads as nothing, not a program.
     const std::size_t got = read_at(file.get(), header, sizeof header, 0);
     const std::optional<std::uint32_t> offset = pe_signature_offset({header, got});
-    if (!offset) {
-        return ProgramContent::other;
-    }
     char signature[PE_SIGNATURE.size()];
     const std::size_t found =
-        read_at(file.get(), signature, sizeof signature, static_cast<off_t>(*offset));
-    return std::string_view(signature, found) == PE_SIGNATURE ? ProgramContent::windows_program
-                                                              : ProgramContent::other;
+        offset ? read_at(file.get(), signature, sizeof signature, static_cast<off_t>(*offset)) : 0;
+    return content_of({header, got}, offset, {signature, found});
 }
 
 } // namespace platform::posix

@@ -3,10 +3,13 @@
 #include "alarm_box.h"
 #include "ascii_case.h"
 #include "codepage.h"
+#include "owned_descriptor.h"
 #include "platform.h"
 #include "program_search.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +46,48 @@ std::string shown_path(const std::string& path) {
 std::string file_name(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The line on standard error every time, and the message box once in the launcher's run, that
+// say `program` needs Wine: `why` ends the line, `box_reason` the box's second sentence.
+void tell_wine_needed(const std::string& program, const std::string& why,
+                      const std::string& box_reason) {
+    platform::write_notice_line("\"" + shown_path(program) +
+                                "\" is a Windows program: Wine is needed to run it, and " + why);
+    // Once is enough to tell the player: the launch loop may try the same program again at
+    // once, and a box for every try would stand in the way of everything else.
+    static bool box_shown = false;
+    if (!box_shown) {
+        box_shown = true;
+        const std::string text = file_name(program) +
+                                 " is a Windows program.\nWine is needed to run it, and " +
+                                 box_reason;
+        x11::show_alarm_box(text.c_str(), MISSING_WINE_CAPTION);
+    }
+}
+
+// For a start that failed as a missing file although `wine` is there, the interpreter that its
+// "#!" line names, which is what is missing; "" otherwise.
+std::string interpreter_note(const std::string& wine, int error) {
+    if (error != ENOENT) {
+        return "";
+    }
+    const OwnedDescriptor file(::open(wine.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    char start[256];
+    const ssize_t got = file.is_open() ? ::read(file.get(), start, sizeof start) : -1;
+    const std::string_view line(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (!line.starts_with("#!")) {
+        return "";
+    }
+    const std::size_t from = line.find_first_not_of(" \t", 2);
+    std::size_t to = line.find_first_of(" \t\r\n", from);
+    if (to == std::string_view::npos && line.size() < sizeof start) {
+        to = line.size(); // a file of that one line, without its end
+    }
+    if (from == std::string_view::npos || to == std::string_view::npos) {
+        return "";
+    }
+    return " (its interpreter \"" + std::string(line.substr(from, to - from)) + "\")";
 }
 
 bool has_high_bytes(const std::string& text) {
@@ -121,19 +166,25 @@ void report_missing_wine(const std::string& program) {
             ? std::string(WINE_VARIABLE) + " (\"" + named + "\") names no program that can be run"
             : "no \"wine\" was found along PATH; install Wine, or set " +
                   std::string(WINE_VARIABLE) + " to the Wine program";
+    tell_wine_needed(program, why,
+                     "none was found.\nInstall Wine, or set " + std::string(WINE_VARIABLE) +
+                         " to the Wine program.");
+}
+
+void report_failed_wine(const std::string& program, const std::string& wine, int error) {
+    const std::string source = wine_variable() != nullptr ? "from " + std::string(WINE_VARIABLE)
+                                                          : std::string("found along PATH");
+    const std::string failure = std::strerror(error) + interpreter_note(wine, error);
+    tell_wine_needed(
+        program, "the Wine program \"" + wine + "\" (" + source + ") can't be started: " + failure,
+        "\"" + wine + "\" can't be started:\n" + failure + ".");
+}
+
+void report_damaged_program(const std::string& program) {
     platform::write_notice_line("\"" + shown_path(program) +
-                                "\" is a Windows program: Wine is needed to run it, and " + why);
-    // Once is enough to tell the player: the launch loop may try the same program again at
-    // once, and a box for every try would stand in the way of everything else.
-    static bool box_shown = false;
-    if (!box_shown) {
-        box_shown = true;
-        const std::string text = file_name(program) +
-                                 " is a Windows program.\nWine is needed to run it, and none "
-                                 "was found.\nInstall Wine, or set " +
-                                 WINE_VARIABLE + " to the Wine program.";
-        x11::show_alarm_box(text.c_str(), MISSING_WINE_CAPTION);
-    }
+                                "\" can't be started: it begins as a Windows program (\"MZ\") "
+                                "but holds no Windows program header that can be loaded (cut "
+                                "off or damaged)");
 }
 
 } // namespace platform::posix

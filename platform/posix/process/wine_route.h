@@ -44,4 +44,13 @@ void trace_windows_start(const std::string& program, const std::string& wine);
 // at most once in the launcher's run.
 void report_missing_wine(const std::string& program);
 
+// The same, for a Wine program that was found at `wine` but could not be started, with the
+// error number `error` of the failure: a script without "#!", a wrapper whose interpreter is
+// missing, a file of another machine.
+void report_failed_wine(const std::string& program, const std::string& wine, int error);
+
+// Tells the player, on standard error every time, that `program` starts as a Windows program
+// but can't be loaded (see ProgramContent::damaged_windows), so nothing is started for it.
+void report_damaged_program(const std::string& program);
+
 } // namespace platform::posix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -128,6 +129,14 @@ bool carry_over_attributes(int old, const struct stat& old_info, int fresh) {
     return ::fstat(fresh, &now) == 0 && same_owner(now, old_info) &&
            (now.st_mode & 07777) == (old_info.st_mode & 07777) &&
            (wanted.empty() || same_attributes(old, wanted, fresh));
+}
+
+void take_directory_owner(int fresh, const std::string& directory) {
+    struct stat holder {};
+    if (::geteuid() != 0 || ::stat(directory.c_str(), &holder) != 0 || holder.st_uid == 0) {
+        return;
+    }
+    [[maybe_unused]] const int ignored = ::fchown(fresh, holder.st_uid, holder.st_gid);
 }
 
 } // namespace profile_engine

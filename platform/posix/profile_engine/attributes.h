@@ -2,6 +2,7 @@
 // changes nothing but its bytes for anyone who uses it.
 #pragma once
 
+#include <string>
 #include <sys/stat.h>
 
 namespace profile_engine {
@@ -14,5 +15,12 @@ namespace profile_engine {
 // the writer isn't a member of, an attribute the writer may not set or remove), and the new
 // version must then not replace the old.
 bool carry_over_attributes(int old, const struct stat& old_info, int fresh);
+
+// Gives `fresh`, a new file that is to stand in `directory` where no file stood, the directory's
+// owner and group when root creates it in a directory that isn't root's: one run of the game
+// under sudo must not leave the player's install with a profile file the player can't write.
+// Any other writer's file keeps the writer's, as every new file does. A file system that
+// refuses the change (one with no owners of its own) leaves the file as it was made.
+void take_directory_owner(int fresh, const std::string& directory);
 
 } // namespace profile_engine

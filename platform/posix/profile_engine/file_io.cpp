@@ -172,14 +172,19 @@ bool creation_denied(int error) {
     return error == EACCES || error == EPERM;
 }
 
-// Fills a new file with the new content, with the old file's attributes, flushed to disk
-// before it is renamed: without the flush a power loss soon after a write could leave an empty
-// file on file systems that don't order the data before the rename (XFS, ext4 without
-// auto_da_alloc). It is most of a write's time, and one write follows each game. The
-// attributes come first, so that nothing is written when they can't be carried over.
-Replacement write_version(int fd, const NewContent& content, const OldFile* old) {
+// Fills a new file with the new content, with the old file's attributes (where there was no old
+// file, the owner that take_directory_owner gives), flushed to disk before it is renamed:
+// without the flush a power loss soon after a write could leave an empty file on file systems
+// that don't order the data before the rename (XFS, ext4 without auto_da_alloc). It is most of
+// a write's time, and one write follows each game. The attributes come first, so that nothing
+// is written when they can't be carried over.
+Replacement write_version(int fd, const std::string& target, const NewContent& content,
+                          const OldFile* old) {
     if (old && !carry_over_attributes(old->fd, old->info, fd)) {
         return Replacement::in_place;
+    }
+    if (!old) {
+        take_directory_owner(fd, parent_of(target));
     }
     return write_range(fd, content, 0, content.size()) && ::fsync(fd) == 0 ? Replacement::done
                                                                            : Replacement::failed;
@@ -207,7 +212,7 @@ Replacement replace_file(const std::string& target, const NewContent& content, c
         return old ? Replacement::in_place : Replacement::failed;
     }
     if (unnamed.is_open()) {
-        const Replacement written = write_version(unnamed.get(), content, old);
+        const Replacement written = write_version(unnamed.get(), target, content, old);
         if (written != Replacement::done) {
             return written;
         }
@@ -219,7 +224,7 @@ Replacement replace_file(const std::string& target, const NewContent& content, c
     if (!fd.is_open()) {
         return old && creation_denied(errno) ? Replacement::in_place : Replacement::failed;
     }
-    const Replacement written = write_version(fd.get(), content, old);
+    const Replacement written = write_version(fd.get(), target, content, old);
     if (written != Replacement::done) {
         ::unlink(path.c_str());
         return written;

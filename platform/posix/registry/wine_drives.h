@@ -12,14 +12,24 @@
 
 namespace platform::posix {
 
+// Why a Windows path lies on no drive of a prefix.
+enum class DriveMiss {
+    no_drive_letter, // not "X:" followed by nothing or a separator: relative, "\Games", UNC
+    no_such_drive,   // the prefix has no link for that letter
+    leads_nowhere,   // the letter's link leads to no directory
+};
+
 // The Linux path of `windows_path`, "C:" or "C:\" followed by names (backslashes or
 // slashes between them), through the drive links of the prefix at `prefix`: the drive's
-// directory with every link in it resolved, then the names with '/' between them, as they
-// are (the launcher matches their case later, as it does for every path). Nothing for a
-// path without a drive letter (relative, "\Games", a UNC path "\\server\share"), for one
-// relative to a drive's current directory ("C:Games"), and for a drive the prefix does
-// not have.
-std::optional<std::string> wine_drive_path(const std::string& prefix,
-                                           std::string_view windows_path);
+// directory with every link in it resolved, then the names with '/' between them (the
+// launcher matches their case later, as it does for every path). The names are first
+// resolved as Windows resolves a full path: runs of separators count as one, "." names
+// nothing and ".." the name before it, never going above the drive's root
+// ("C:\..\tmp" is "C:\tmp"); a separator at the end stays. Nothing for a path without a
+// drive letter (relative, "\Games", a UNC path "\\server\share"), for one relative to a
+// drive's current directory ("C:Games"), and for a drive the prefix does not have; `miss`,
+// when given, then tells which.
+std::optional<std::string> wine_drive_path(const std::string& prefix, std::string_view windows_path,
+                                           DriveMiss* miss = nullptr);
 
 } // namespace platform::posix

@@ -1,5 +1,5 @@
-// The text format in which Wine keeps a prefix's registry (system.reg, user.reg), read into
-// memory.
+// The text format in which Wine keeps a prefix's registry (system.reg, user.reg), read line by
+// line.
 //
 // A file holds, line by line:
 //   WINE REGISTRY Version 2                      the first line, exactly
@@ -19,9 +19,11 @@
 //
 // The parser reads as Wine's server loads the file: a line it can't read is passed over,
 // and the rest of the file still counts. It is a pure function of the bytes and accepts
-// any bytes; all text comes out as UTF-8.
+// any bytes; all text comes out as UTF-8. It holds one line at a time: a hive of hundreds of
+// megabytes costs what the keys it keeps cost, and no more.
 #pragma once
 
+#include "line_stream.h"
 #include "registry_value.h"
 
 #include <map>
@@ -50,8 +52,8 @@ struct Hive {
     std::map<std::string, Key> keys;
 };
 
-// Parses a whole registry file. Returns nothing when the first line is not the header, or
-// when an #arch option names another architecture than win32 or win64 or a second one
+// Parses a whole registry file, given line by line. Returns nothing when the first line is not the
+// header, or when an #arch option names another architecture than win32 or win64 or a second one
 // that differs from the first (Wine refuses such a file).
 //
 // Line by line, after blanks at its start; each line ends at its first NUL, if any:
@@ -74,6 +76,9 @@ struct Hive {
 // holds every program's keys, and keeping them all would cost the launcher's start-up tens
 // of milliseconds. The lines of every other key are passed over, with the lines their hex
 // data goes on in, as reading them would take them.
+std::optional<Hive> parse(LineSource& lines, const std::vector<std::string>& keys_with_values = {});
+
+// The same on a whole file's bytes in memory.
 std::optional<Hive> parse(std::string_view bytes,
                           const std::vector<std::string>& keys_with_values = {});
 

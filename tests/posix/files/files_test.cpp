@@ -90,4 +90,40 @@ TEST_F(Files, UnreadableFileDoesNotOpen) {
     EXPECT_FALSE(platform::file_opens_for_reading(dir / "SETTING.HAL"));
 }
 
+// Which directories others could have filled: write permission for every user, and an owner
+// who isn't the player. The rows given to another user need root.
+TEST_F(Files, DirectoriesOpenToOtherUsers) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool another_users;
+        bool open;
+    };
+    const std::vector<Case> cases = {
+        {"sticky, world-writable, another user's", 01777, true, true},
+        {"world-writable, another user's", 0777, true, true},
+        {"group-writable, another user's", 0775, true, false},
+        {"another user's, writable by that user alone", 0755, true, false},
+        {"sticky, world-writable, the player's", 01777, false, false},
+        {"the player's", 0700, false, false},
+    };
+    const bool root = ::geteuid() == 0;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.another_users && !root) {
+            continue;
+        }
+        const std::string path = dir / ("d" + std::to_string(n++));
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        if (c.another_users) {
+            ASSERT_EQ(::chown(path.c_str(), 61001, 61001), 0);
+        }
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        EXPECT_EQ(platform::dir_open_to_other_users(path), c.open);
+    }
+    EXPECT_FALSE(platform::dir_open_to_other_users(dir / "missing"));
+    EXPECT_FALSE(platform::dir_open_to_other_users(""));
+}
+
 } // namespace

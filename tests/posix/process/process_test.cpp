@@ -282,4 +282,99 @@ TEST_F(WindowsChild, NoWineFound) {
     EXPECT_FALSE(std::filesystem::exists(dir / "wine.txt"));
 }
 
+// A 16-bit Windows program goes to Wine like any other: Wine decides whether it runs.
+TEST_F(WindowsChild, SixteenBitProgramGoesToWine) {
+    write_file(dir / "base/MYMENU.EXE", windows_image(0x80, "NE"), 0644);
+    EXPECT_EQ(run("mymenu"), 5);
+    EXPECT_NE(recorded().find("arg=./mymenu.exe\n"), std::string::npos) << recorded();
+}
+
+// A file that starts with "MZ" but can't be loaded fails to start, as on Windows, and the
+// search stops there: no program of that name further on runs in its place.
+TEST_F(WindowsChild, DamagedWindowsProgramFailsAndNothingElseStarts) {
+    const std::string image = windows_image(0x80);
+    std::string out_of_range = image;
+    out_of_range.replace(0x3C, 4, "\xff\xff\xff\x7f");
+    struct Case {
+        const char* what;
+        const char* file; // under the scratch directory
+        std::string bytes;
+        mode_t mode;
+    };
+    const std::vector<Case> cases = {
+        {"PE header cut off", "base/MYMENU.EXE", image.substr(0, 0x60), 0644},
+        {"DOS header cut off", "base/MYMENU.EXE", "MZ\x90\0", 0644},
+        {"header offset out of range", "base/MYMENU.EXE", out_of_range, 0644},
+        {"a DOS program", "base/MYMENU.EXE", "MZ" + std::string(0x100, '\0'), 0644},
+        {"executable, named as the command line names it", "base/mymenu", image.substr(0, 0x82),
+         0755},
+        {"along PATH, before another mymenu", "bin/MyMenu.exe", image.substr(0, 0x60), 0644},
+    };
+    write_file(dir / "bin2/mymenu", script("touch ../native-ran"), 0755);
+    EnvGuard two_dirs("PATH", dir / "bin:" + dir / "bin2:/usr/bin:/bin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "base/MYMENU.EXE");
+        write_file(dir / c.file, c.bytes, c.mode);
+        const std::string shown = std::string(c.file).starts_with("base/")
+                                      ? dir / "base" + std::string(c.file).substr(4)
+                                      : dir / c.file;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run("mymenu"), -1000);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "rerazoz: \"" + shown +
+                      "\" can't be started: it begins as a Windows program (\"MZ\") but holds no "
+                      "Windows program header that can be loaded (cut off or damaged)\n");
+        std::filesystem::remove(dir / c.file);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "native-ran"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "wine.txt"));
+}
+
+// A Wine that is there but can't be started gets the notice of a missing one, with what was
+// tried and why it failed; nothing else of the program's name starts instead.
+TEST_F(WindowsChild, WineThatCantBeStartedIsNamedWithTheReason) {
+    write_file(dir / "bin/mymenu", script("touch ../native-ran"), 0755);
+    write_file(dir / "tools/no-shebang", "exec wine \"$@\"\n", 0755);
+    write_file(dir / "tools/lost-interpreter", "#!" + dir / "nowhere/sh" + " -e\nexit 0\n", 0755);
+    write_file(dir / "path-wine/wine", "exec /usr/bin/wine \"$@\"\n", 0755);
+    write_file(dir / "tools/one-line", "#!" + dir / "nowhere/bash", 0755);
+    struct Case {
+        std::optional<std::string> named;
+        std::string path;
+        std::string tried;
+    };
+    const std::vector<Case> cases = {
+        {dir / "tools/no-shebang", dir / "bin:/usr/bin:/bin",
+         "the Wine program \"" + dir / "tools/no-shebang" +
+             "\" (from RERAZOZ_WINE) can't be started: Exec format error"},
+        {dir / "tools/lost-interpreter", dir / "bin:/usr/bin:/bin",
+         "the Wine program \"" + dir / "tools/lost-interpreter" +
+             "\" (from RERAZOZ_WINE) can't be started: No such file or directory (its "
+             "interpreter \"" +
+             dir / "nowhere/sh" + "\")"},
+        {dir / "tools/one-line", dir / "bin:/usr/bin:/bin",
+         "the Wine program \"" + dir / "tools/one-line" +
+             "\" (from RERAZOZ_WINE) can't be started: No such file or directory (its "
+             "interpreter \"" +
+             dir / "nowhere/bash" + "\")"},
+        {std::nullopt, dir / "path-wine:" + dir / "bin",
+         "the Wine program \"" + dir / "path-wine/wine" +
+             "\" (found along PATH) can't be started: Exec format error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tried);
+        EnvGuard named("RERAZOZ_WINE", c.named);
+        EnvGuard path("PATH", c.path);
+        const std::string notice = "rerazoz: \"" + dir / "base/MYMENU.EXE" +
+                                   "\" is a Windows program: Wine is needed to run it, and " +
+                                   c.tried + "\n";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run("mymenu"), -1000);
+        EXPECT_EQ(run("mymenu"), -1000);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), notice + notice);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "native-ran"));
+}
+
 } // namespace

@@ -36,7 +36,7 @@ TEST(ProgramSearch, WhichNamesAlsoNameDotExe) {
 
 struct File {
     const char* path; // under the scratch directory; base/ is the current directory
-    enum { native, windows, text, text_executable, directory } content;
+    enum { native, windows, windows_16bit, damaged, text, text_executable, directory } content;
 };
 
 struct Offered {
@@ -47,8 +47,10 @@ struct Offered {
 };
 
 std::ostream& operator<<(std::ostream& out, const Offered& o) {
-    return out << o.path << (o.kind == ProgramKind::windows ? " (windows, as " : " (native, as ")
-               << o.spelled_path << ")";
+    const char* kind = o.kind == ProgramKind::windows           ? " (windows, as "
+                       : o.kind == ProgramKind::damaged_windows ? " (damaged windows, as "
+                                                                : " (native, as ";
+    return out << o.path << kind << o.spelled_path << ")";
 }
 
 struct SearchCase {
@@ -60,6 +62,7 @@ struct SearchCase {
 
 constexpr ProgramKind N = ProgramKind::native;
 constexpr ProgramKind W = ProgramKind::windows;
+constexpr ProgramKind D = ProgramKind::damaged_windows;
 
 const std::vector<SearchCase>& search_cases() {
     static const std::vector<SearchCase> cases = {
@@ -113,10 +116,18 @@ const std::vector<SearchCase>& search_cases() {
          "mymenu",
          {{"base/mymenu", File::text}, {"base/MYMENU.EXE", File::directory}},
          {}},
-        {"a file with execute bits is offered as native, whatever it holds",
+        {"a file with execute bits is offered as native, whatever else it holds",
          "mymenu",
          {{"base/mymenu", File::text_executable}, {"base/MYMENU.EXE", File::text_executable}},
          {{"./mymenu", N, "./mymenu"}, {"./MYMENU.EXE", N, "./mymenu.exe"}}},
+        {"a 16-bit Windows program is a Windows program",
+         "mymenu",
+         {{"base/MYMENU.EXE", File::windows_16bit}},
+         {{"./MYMENU.EXE", W, "./mymenu.exe"}}},
+        {"a file that starts with MZ is offered as a damaged Windows program, whatever its bits",
+         "mymenu",
+         {{"base/MYMENU.EXE", File::damaged}, {"bin/mymenu", File::native}},
+         {{"./MYMENU.EXE", D, "./mymenu.exe"}, {"{BIN}/mymenu", N, "{BIN}/mymenu"}}},
         {"an empty name names nothing", "", {{"base/x", File::native}}, {}},
     };
     return cases;
@@ -132,11 +143,17 @@ void lay_out(const ScratchDir& dir, const std::vector<File>& files) {
         case File::windows:
             write_file(path, windows_image(), 0644);
             break;
+        case File::windows_16bit:
+            write_file(path, windows_image(0x80, "NE"), 0644);
+            break;
+        case File::damaged:
+            write_file(path, windows_image().substr(0, 0x60), 0644);
+            break;
         case File::text:
             write_file(path, "#!/bin/sh\nexit 0\n", 0644);
             break;
         case File::text_executable:
-            write_file(path, "MZ is not enough\n" + std::string(100, ' '), 0755);
+            write_file(path, "no program\n" + std::string(100, ' '), 0755);
             break;
         case File::directory:
             std::filesystem::create_directories(path);

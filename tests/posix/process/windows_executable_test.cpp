@@ -16,8 +16,12 @@ using namespace platform::posix;
 struct ContentCase {
     const char* what;
     std::string bytes;
-    bool windows;
+    ProgramContent content;
 };
+
+constexpr ProgramContent WINDOWS = ProgramContent::windows_program;
+constexpr ProgramContent DAMAGED = ProgramContent::damaged_windows;
+constexpr ProgramContent OTHER = ProgramContent::other;
 
 // A DOS header alone, with e_lfanew written as the four bytes given.
 std::string dos_header(const std::string& e_lfanew) {
@@ -31,43 +35,47 @@ std::vector<ContentCase> content_cases() {
     const std::string pe("PE\0\0", 4);
     const std::string image = windows_image(0x80);
     return {
-        {"a program", image, true},
-        {"PE signature right after the DOS header", windows_image(0x40), true},
-        {"PE signature at the end of the file", image.substr(0, 0x84), true},
+        {"a program", image, WINDOWS},
+        {"PE signature right after the DOS header", windows_image(0x40), WINDOWS},
+        {"PE signature at the end of the file", image.substr(0, 0x84), WINDOWS},
         {"e_lfanew read little-endian",
-         dos_header(std::string("\0\1\0\0", 4)) + std::string(0xC0, 'x') + pe, true},
+         dos_header(std::string("\0\1\0\0", 4)) + std::string(0xC0, 'x') + pe, WINDOWS},
+        {"16-bit Windows program (NE): Wine decides", windows_image(0x80, "NE"), WINDOWS},
         {"the same bytes read big-endian would be 0x100",
-         dos_header(std::string("\0\0\1\0", 4)) + std::string(0xC0, 'x') + pe, false},
-        {"empty file", "", false},
-        {"MZ and nothing else", "MZ", false},
-        {"DOS header one byte short", image.substr(0, 0x3F), false},
-        {"DOS header without the signature", image.substr(0, 0x40), false},
-        {"signature cut short", image.substr(0, 0x83), false},
-        {"e_lfanew beyond the file", windows_image(0x80).substr(0, 0x60), false},
-        {"e_lfanew 0xFFFFFFFF", dos_header("\xff\xff\xff\xff") + pe, false},
-        {"e_lfanew negative", dos_header(std::string("\0\0\0\x80", 4)) + pe, false},
-        {"e_lfanew just beyond the limit", dos_header(std::string("\1\0\0\x10", 4)) + pe, false},
-        {"16-bit Windows program (NE)", windows_image(0x80, std::string("NE\0\0", 4)), false},
-        {"signature in lower case", windows_image(0x80, std::string("pe\0\0", 4)), false},
-        {"signature with a wrong byte", windows_image(0x80, std::string("PE\0\1", 4)), false},
-        {"ZM instead of MZ", "ZM" + image.substr(2), false},
+         dos_header(std::string("\0\0\1\0", 4)) + std::string(0xC0, 'x') + pe, DAMAGED},
+        {"MZ and nothing else", "MZ", DAMAGED},
+        {"DOS header one byte short", image.substr(0, 0x3F), DAMAGED},
+        {"DOS header without the signature", image.substr(0, 0x40), DAMAGED},
+        {"signature cut short", image.substr(0, 0x83), DAMAGED},
+        {"e_lfanew beyond the file", windows_image(0x80).substr(0, 0x60), DAMAGED},
+        {"e_lfanew 0xFFFFFFFF", dos_header("\xff\xff\xff\xff") + pe, DAMAGED},
+        {"e_lfanew negative", dos_header(std::string("\0\0\0\x80", 4)) + pe, DAMAGED},
+        {"e_lfanew just beyond the limit", dos_header(std::string("\1\0\0\x10", 4)) + pe, DAMAGED},
+        {"a DOS program: e_lfanew 0 points at MZ", dos_header(std::string(4, '\0')), DAMAGED},
+        {"signature in lower case", windows_image(0x80, std::string("pe\0\0", 4)), DAMAGED},
+        {"signature with a wrong byte", windows_image(0x80, std::string("PE\0\1", 4)), DAMAGED},
+        {"N alone is no NE header", windows_image(0x80, "N").substr(0, 0x81), DAMAGED},
+        {"script that starts with MZ",
+         "MZ=1\necho \"$MZ\"\n# a comment long enough to cover a whole DOS header, and more\n",
+         DAMAGED},
+        {"text file that starts with MZ",
+         "MZ is the start of every DOS program. " + std::string(200, 'z'), DAMAGED},
+        {"empty file", "", OTHER},
+        {"M alone", "M", OTHER},
+        {"ZM instead of MZ", "ZM" + image.substr(2), OTHER},
+        {"mz in lower case", "mz" + image.substr(2), OTHER},
         {"ELF program",
          "\x7f"
          "ELF\2\1\1" +
              std::string(0x100, '\0'),
-         false},
-        {"script that starts with MZ",
-         "MZ=1\necho \"$MZ\"\n# a comment long enough to cover a whole DOS header, and more\n",
-         false},
-        {"text file that starts with MZ",
-         "MZ is the start of every DOS program. " + std::string(200, 'z'), false},
+         OTHER},
     };
 }
 
 TEST(WindowsExecutable, ContentTable) {
     for (const ContentCase& c : content_cases()) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(is_windows_executable(c.bytes), c.windows);
+        EXPECT_EQ(program_content(c.bytes), c.content);
     }
 }
 
@@ -90,8 +98,7 @@ TEST(WindowsExecutable, FilesAnswerAsTheirContent) {
         SCOPED_TRACE(c.what);
         const std::string path = dir / ("file" + std::to_string(n++));
         write_file(path, c.bytes, 0644);
-        EXPECT_EQ(read_program_content(path),
-                  c.windows ? ProgramContent::windows_program : ProgramContent::other);
+        EXPECT_EQ(read_program_content(path), c.content);
     }
 }
 

@@ -41,7 +41,8 @@ Outcome read_from_store(const ScratchDir& dir, const std::string& content,
     platform::InstallKey* key = platform::open_install_key();
     Outcome outcome{key != nullptr, false, "left alone"};
     if (key != nullptr) {
-        outcome.reads = platform::read_install_string(key, name, 256, outcome.value);
+        outcome.reads = platform::read_install_string(key, name, 256, outcome.value) ==
+                        platform::InstallValue::usable;
     }
     platform::close_install_key(key);
     return outcome;
@@ -328,7 +329,8 @@ TEST(InstallKeyStore, DefaultValueAndBufferSizes) {
     platform::InstallKey* key = platform::open_install_key();
     ASSERT_NE(key, nullptr);
     std::string value = "stale";
-    EXPECT_TRUE(platform::read_install_string(key, nullptr, 256, value));
+    EXPECT_EQ(platform::read_install_string(key, nullptr, 256, value),
+              platform::InstallValue::usable);
     EXPECT_EQ(value, "/default");
     struct SizeCase {
         std::size_t size;
@@ -337,12 +339,14 @@ TEST(InstallKeyStore, DefaultValueAndBufferSizes) {
     for (const SizeCase c : {SizeCase{4, true}, SizeCase{3, false}, SizeCase{0, false}}) {
         SCOPED_TRACE(c.size);
         value = "stale";
-        EXPECT_EQ(platform::read_install_string(key, "Target", c.size, value), c.reads);
+        EXPECT_EQ(platform::read_install_string(key, "Target", c.size, value),
+                  c.reads ? platform::InstallValue::usable : platform::InstallValue::unusable);
         EXPECT_EQ(value, c.reads ? "abc" : "");
     }
     platform::close_install_key(key);
     value = "stale";
-    EXPECT_FALSE(platform::read_install_string(nullptr, "Target", 256, value));
+    EXPECT_EQ(platform::read_install_string(nullptr, "Target", 256, value),
+              platform::InstallValue::unusable);
     EXPECT_EQ(value, "");
     platform::close_install_key(nullptr);
 }
@@ -605,6 +609,9 @@ TEST_F(StoreLocation, WinePrefixValuesAndDrives) {
                  return text;
              }()},
         {"drive Z:", WINE_KEY + "\"Target\"=\"z:\\\\srv\\\\game\"\n", "/srv/game"},
+        {"\"..\" stops at the drive's root",
+         WINE_KEY + "\"Target\"=\"C:\\\\..\\\\..\\\\..\\\\..\\\\..\\\\tmp\\\\x\"\n",
+         "{P}/drive_c/tmp/x"},
         {"a drive the prefix has not", WINE_KEY + "\"Target\"=\"D:\\\\Rerazoz\"\n", ""},
         {"no drive", WINE_KEY + "\"Target\"=\"\\\\Games\"\n", ""},
         {"a UNC path", WINE_KEY + "\"Target\"=\"\\\\\\\\srv\\\\share\"\n", ""},
@@ -641,6 +648,108 @@ TEST_F(StoreLocation, WinePrefixOfAnotherUserIsNoStore) {
     ASSERT_EQ(root(), prefix + "/drive_c/Games");
     ASSERT_EQ(::chown(prefix.c_str(), 65534, 65534), 0);
     EXPECT_EQ(root(), "(none)");
+}
+
+} // namespace
+
+namespace {
+
+// Standard error, where the trace goes, caught in a file for the guard's lifetime.
+class StandardErrorCapture {
+  public:
+    explicit StandardErrorCapture(const std::string& file)
+        : file_(file), saved_(::dup(STDERR_FILENO)) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+    ~StandardErrorCapture() { restore(); }
+    // What was written, standard error put back.
+    std::string text() {
+        restore();
+        return read_file(file_);
+    }
+
+  private:
+    void restore() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    std::string file_;
+    int saved_;
+};
+
+// Each store's trace says what happened to the key: where it came from, or why there is none.
+TEST_F(StoreLocation, TheTraceSaysWhatHappened) {
+    EnvGuard trace("RERAZOZ_TRACE", "1");
+    const std::string p = dir / "p";
+    struct TraceCase {
+        const char* what;
+        std::optional<std::string> named_file; // RERAZOZ_REGISTRY
+        std::string arch;                      // of the prefix at p; none: no prefix
+        std::string content;                   // of the named file or the prefix's keys
+        std::string lines;                     // with {D} for the scratch directory
+    };
+    const std::vector<TraceCase> cases = {
+        {"RERAZOZ_REGISTRY set but empty", "", "", "",
+         "rerazoz: no install key: RERAZOZ_REGISTRY is set but empty, which names no store\n"},
+        {"named file missing", dir / "none.reg", "", "",
+         "rerazoz: no install key: the registry file \"{D}/none.reg\" can't be opened (No such "
+         "file or directory)\n"},
+        {"named file of no format", dir / "named.reg", "", "[Rerazoz]\nTarget=/x\n",
+         "rerazoz: no install key: the registry file \"{D}/named.reg\" is not a registry "
+         "editor's file\n"},
+        {"named file without the key", dir / "named.reg", "",
+         HEADER + "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n",
+         "rerazoz: no install key in the registry file \"{D}/named.reg\"\n"},
+        {"named file with the key", dir / "named.reg", "", HEADER + KEY + "\"Target\"=\"/g\"\r\n",
+         "rerazoz: install key HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz from the "
+         "registry file \"{D}/named.reg\"\n"},
+        {"prefix missing", std::nullopt, "", "",
+         "rerazoz: no install key: no registry file, and the Wine prefix \"{D}/p\" is no "
+         "directory\n"},
+        {"64-bit prefix without the key", std::nullopt, "win64",
+         WINE_KEY + "\"Target\"=\"C:\\\\Games\"\n",
+         "rerazoz: no install key: no registry file, and no "
+         "Software\\Wow6432Node\\Zadorive\\Rerazoz in the Wine prefix \"{D}/p\" (64-bit, its "
+         "32-bit view)\n"},
+        {"key through a link", std::nullopt, "win32",
+         "\n[Software\\\\Zadorive] 1\n#link\n" + WINE_KEY + "\"Target\"=\"C:\"\n",
+         "rerazoz: no install key: Software\\Zadorive\\Rerazoz in the Wine prefix \"{D}/p\" is "
+         "reached through a link, which Wine would follow elsewhere\n"},
+        {"a drive the prefix lacks", std::nullopt, "win32",
+         WINE_KEY + "\"Target\"=\"D:\\\\Rerazoz\"\n",
+         "rerazoz: install key Software\\Zadorive\\Rerazoz from the Wine prefix \"{D}/p\"\n"
+         "rerazoz: \"D:\\Rerazoz\" lies on drive D:, which the Wine prefix \"{D}/p\" lacks (no "
+         "{D}/p/dosdevices/d:)\n"},
+        {"no drive letter", std::nullopt, "win32", WINE_KEY + "\"Target\"=\"\\\\Games\"\n",
+         "rerazoz: install key Software\\Zadorive\\Rerazoz from the Wine prefix \"{D}/p\"\n"
+         "rerazoz: \"\\Games\" is no full Windows path (no drive letter and a backslash after "
+         "it), so it lies on no drive of the Wine prefix \"{D}/p\"\n"},
+    };
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(p);
+        if (!c.arch.empty()) {
+            make_prefix(p, c.arch, c.content);
+        } else if (c.named_file && !c.content.empty()) {
+            write_file(*c.named_file, c.content);
+        }
+        EnvGuard named("RERAZOZ_REGISTRY", c.named_file);
+        EnvGuard prefix("WINEPREFIX", p);
+        StandardErrorCapture capture(dir / "stderr.txt");
+        root();
+        std::string expected = c.lines;
+        for (std::size_t at; (at = expected.find("{D}")) != std::string::npos;) {
+            expected.replace(at, 3, dir.path());
+        }
+        EXPECT_EQ(capture.text(), expected);
+    }
 }
 
 } // namespace

@@ -33,9 +33,11 @@ TEST(WineDrives, MapsThroughThePrefixLinks) {
     // A drive letter in upper case is not the name Wine gives the link.
     ASSERT_EQ(::symlink("/", (devices + "/H:").c_str()), 0);
 
+    using platform::posix::DriveMiss;
     struct DriveCase {
         std::string windows;
         std::optional<std::string> linux_path;
+        DriveMiss miss = DriveMiss::no_drive_letter; // when there is no path
     };
     const std::string drive_c = prefix + "/drive_c";
     const std::vector<DriveCase> cases = {
@@ -49,13 +51,26 @@ TEST(WineDrives, MapsThroughThePrefixLinks) {
         {"Z:", "/"},
         {"D:\\Rerazoz", dir / "cdrom/Rerazoz"},
         {"G:\\R", dir / "media/disc/R"},
-        {"E:\\Rerazoz", std::nullopt},      // dangling link
-        {"F:\\Rerazoz", std::nullopt},      // a link to a file
-        {"Y:\\Rerazoz", std::nullopt},      // no such drive
-        {"H:\\Rerazoz", std::nullopt},      // the link is named in lower case
-        {"C:Games", std::nullopt},          // relative to the drive's current directory
+        // "." and ".." as Windows resolves a full path: never above the drive's root.
+        {"C:\\..\\..\\..\\..\\..\\tmp\\x", drive_c + "/tmp/x"},
+        {"C:\\Games\\..\\..\\Games\\.\\Rerazoz", drive_c + "/Games/Rerazoz"},
+        {"C:/Games/./Rerazoz/..", drive_c + "/Games"},
+        {"C:\\Games\\Rerazoz\\.\\", drive_c + "/Games/Rerazoz/"},
+        {"C:\\Games\\..", drive_c + "/"},
+        {"C:\\..", drive_c + "/"},
+        {"Z:\\..\\etc", "/etc"},
+        {"C:\\\\Games//\\Rerazoz", drive_c + "/Games/Rerazoz"},
+        {"C:\\..x\\.y", drive_c + "/..x/.y"},                    // names, not steps
+        {"E:\\Rerazoz", std::nullopt, DriveMiss::leads_nowhere}, // dangling link
+        {"F:\\Rerazoz", std::nullopt, DriveMiss::leads_nowhere}, // a link to a file
+        {"Y:\\Rerazoz", std::nullopt, DriveMiss::no_such_drive},
+        {"H:\\Rerazoz", std::nullopt, DriveMiss::no_such_drive}, // the link is in lower case
+        {"Y:\\..\\..\\C:", std::nullopt, DriveMiss::no_such_drive},
+        {"C:Games", std::nullopt}, // relative to the drive's current directory
+        {"C:..\\Games", std::nullopt},
         {"\\Games\\Rerazoz", std::nullopt}, // no drive
         {"Games", std::nullopt},
+        {"..\\C:\\Games", std::nullopt},
         {"/opt/rerazoz", std::nullopt},
         {"\\\\server\\share\\Rerazoz", std::nullopt},
         {"\\\\?\\C:\\Games", std::nullopt},
@@ -66,7 +81,16 @@ TEST(WineDrives, MapsThroughThePrefixLinks) {
     };
     for (const DriveCase& c : cases) {
         SCOPED_TRACE(c.windows);
-        EXPECT_EQ(wine_drive_path(prefix, c.windows), c.linux_path);
+        // Seeded with another answer than the one expected, so the call must give it.
+        DriveMiss miss = DriveMiss::no_drive_letter;
+        if (!c.linux_path) {
+            miss = c.miss == DriveMiss::no_drive_letter ? DriveMiss::no_such_drive
+                                                        : DriveMiss::no_drive_letter;
+        }
+        EXPECT_EQ(wine_drive_path(prefix, c.windows, &miss), c.linux_path);
+        if (!c.linux_path) {
+            EXPECT_EQ(miss, c.miss);
+        }
     }
     EXPECT_EQ(wine_drive_path(dir / "no-prefix", "C:\\Games"), std::nullopt);
 }

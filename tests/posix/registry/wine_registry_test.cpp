@@ -1,4 +1,6 @@
 // The reader of Wine's registry files: what each line, value form and escape gives.
+#include "owned_descriptor.h"
+#include "scratch_dir.h"
 #include "wine_registry_format.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +264,29 @@ TEST(WineRegistryFormat, ReadsWhatWineWrote) {
     EXPECT_EQ(wine_registry::find_value(*key, "Bin")->type, REG_BINARY_TYPE);
     EXPECT_EQ(wine_registry::find_value(*key, "Exp")->type, REG_EXPAND_SZ_TYPE);
     EXPECT_EQ(wine_registry::find_value(*key, "Tab")->text, "a\tb");
+
+    // Read from the file a few bytes at a time, hex data that goes on over lines included, it
+    // gives the same values.
+    ScratchDir dir;
+    write_file(dir / "system.reg", text);
+    for (const std::size_t chunk : {1, 5}) {
+        SCOPED_TRACE(chunk);
+        const OwnedDescriptor fd = open_for_reading(dir / "system.reg");
+        FileLines lines(fd.get(), text.size(), chunk);
+        const std::optional<wine_registry::Hive> streamed = wine_registry::parse(lines);
+        ASSERT_TRUE(streamed);
+        const wine_registry::Key* again =
+            wine_registry::find_key(*streamed, "Software\\Zadorive\\Rerazoz");
+        ASSERT_NE(again, nullptr);
+        ASSERT_EQ(again->values.size(), key->values.size());
+        for (const auto& [folded, value] : key->values) {
+            const Value* other = wine_registry::find_value(*again, value.name);
+            ASSERT_NE(other, nullptr) << value.name;
+            EXPECT_EQ(other->type, value.type) << value.name;
+            EXPECT_EQ(other->units, value.units) << value.name;
+            EXPECT_EQ(other->text, value.text) << value.name;
+        }
+    }
 }
 
 // Asked for one key, the parser keeps it and the keys on the way to it, and passes over the

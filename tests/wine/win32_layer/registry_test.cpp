@@ -53,7 +53,8 @@ class InstallKeyTest : public testing::Test {
             return false;
         }
         value = "not touched";
-        const bool ok = platform::read_install_string(key, "Target", buffer_size, value);
+        const bool ok = platform::read_install_string(key, "Target", buffer_size, value) ==
+                        platform::InstallValue::usable;
         platform::close_install_key(key);
         return ok;
     }
@@ -117,7 +118,8 @@ TEST_F(InstallKeyTest, MissingKeyDoesNotOpen) {
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, KEY_PATH);
     EXPECT_EQ(platform::open_install_key(), nullptr);
     std::string value = "not touched";
-    EXPECT_FALSE(platform::read_install_string(nullptr, "Target", BUFFER, value));
+    EXPECT_EQ(platform::read_install_string(nullptr, "Target", BUFFER, value),
+              platform::InstallValue::unusable);
     EXPECT_EQ(value, "");
     platform::close_install_key(nullptr);
 }

@@ -1,0 +1,90 @@
+#!/bin/bash
+# The launcher on a private Xvfb started with standard streams closed: its X connection must
+# never become standard error (where the trace and the notices would go into the protocol
+# stream and the launcher would hang with the backdrop up), and every child gets all three.
+# A hang is a failure: every launcher runs under a time-out.
+#  1. standard error closed, the trace on: the session plays to its end;
+#  2. standard error closed, the trace off, a notice written (a stale "Restart" = "YES" with a
+#     menu that ends at once, which the loop ends after ten runs);
+#  3. standard input and output closed, then all three: the child's are /dev/null.
+# Usage: closed_streams.sh LAUNCHER
+set -u
+. "${0%/*}/xvfb.sh"
+require_programs Xvfb xwininfo
+
+LAUNCHER=$1
+BACKDROP="Rerazoz Version 0.9"
+WORK=$(mktemp -d)
+
+cleanup() {
+    stop_xvfb
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+start_xvfb || fail "no Xvfb server came up"
+
+# The menu program: notes its standard streams and whether the backdrop was up while it ran
+# (so the launcher did hold an X connection), then ends at once and leaves nothing.
+ROOT=$WORK/game
+mkdir -p "$ROOT/DATA"
+: >"$ROOT/DATA/SETTING.HAL"
+cat >"$ROOT/mymenu" <<SCRIPT
+#!/bin/sh
+line=
+for fd in 0 1 2; do line="\$line\$(readlink /proc/\$\$/fd/\$fd || echo closed) "; done
+if xwininfo -name "$BACKDROP" 2>/dev/null | grep -q IsViewable; then line="\${line}backdrop"; fi
+echo "\$line" >>"$WORK/runs"
+SCRIPT
+chmod +x "$ROOT/mymenu"
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
+    "$ROOT" >"$WORK/registry.reg"
+
+# play WHAT MENU_FILE_TEXT REDIRECTIONS ENV...: one session, which must end with status 0
+# within 20 seconds.
+play() {
+    local what=$1 menu=$2 redirections=$3
+    shift 3
+    rm -f "$WORK/runs"
+    printf '%b' "$menu" >"$ROOT/DATA/VT_MENUSYSTEM.INI"
+    (cd "$ROOT" && eval "exec env RERAZOZ_REGISTRY='$WORK/registry.reg' $* timeout -s KILL 20 \
+        '$LAUNCHER' $redirections")
+    local status=$?
+    [ "$status" -ne 137 ] || fail "$what: the launcher hung"
+    [ "$status" -eq 0 ] || fail "$what: the launcher ended with status $status"
+    xwininfo -name "$BACKDROP" >/dev/null 2>&1 && fail "$what: the backdrop outlived the launcher"
+    [ -s "$WORK/runs" ] || fail "$what: the menu program did not run"
+}
+
+# expect_runs WHAT COUNT LINE: the menu ran COUNT times, each run seeing LINE.
+expect_runs() {
+    local expected
+    expected=$(for ((i = 0; i < $2; i++)); do echo "$3"; done)
+    [ "$(cat "$WORK/runs")" = "$expected" ] ||
+        fail "$1: expected $2 runs of [$3], got [$(cat "$WORK/runs")]"
+}
+
+NULLS="/dev/null /dev/null /dev/null backdrop"
+
+echo "--- 1. standard error closed, trace on"
+play "trace on" "" "2>&-" RERAZOZ_TRACE=1
+runs=$(cat "$WORK/runs")
+[ "$(wc -l <<<"$runs")" -eq 1 ] || fail "trace on: not one run: $runs"
+[[ $runs == *" /dev/null backdrop" ]] || fail "trace on: the child's standard error: $runs"
+
+echo "--- 2. standard error closed, trace off, the spinning-loop notice"
+play "notice" "[MenuSystem]\r\nRestart=YES\r\n" "</dev/null >/dev/null 2>&-"
+expect_runs "notice" 10 "/dev/null /dev/null /dev/null backdrop"
+
+echo "--- 3. standard input and output closed, then all three"
+play "0 and 1 closed" "" "<&- >&- 2>/dev/null" RERAZOZ_TRACE=1
+expect_runs "0 and 1 closed" 1 "$NULLS"
+play "all closed" "[MenuSystem]\r\nRestart=YES\r\n" "<&- >&- 2>&-" RERAZOZ_TRACE=1
+expect_runs "all closed" 10 "$NULLS"
+
+echo "PASS"
