@@ -26,7 +26,7 @@ std::optional<std::string> current_dir_after_alarm(const char* why) {
     // and a "mymenu" another user left in it would run as the player.
     if (platform::dir_open_to_other_users(root)) {
         notice("no install root: the current directory \"" + root +
-               "\" can be written by other users and isn't yours, so no program is started "
+               "\" can be written by other users, so no program is started "
                "from it and no DATA is read in it; the launcher ends");
         return std::nullopt;
     }

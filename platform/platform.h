@@ -60,9 +60,10 @@ std::string get_current_dir();
 
 // True when `dir`, the current directory that the launcher would take as the install root for
 // want of one from the registry, is no place to take a game from: every user may write it
-// (sticky or not) and it isn't the player's own, so another user could have left programs and
-// profile files there for the launcher to run and read as the player's. A directory that only
-// its group may write (an install players share) is not. False wherever it can't be looked at,
+// (sticky or not) and it isn't the player's own, or the player is root (whose own such
+// directories are the machine's shared ones, /tmp itself), so another user could have left
+// programs and profile files there for the launcher to run and read as the player's. A
+// directory that only its group may write (an install players share) is not. False wherever it can't be looked at,
 // and always on Windows, whose directories keep their access in ACLs.
 bool dir_open_to_other_users(const std::string& dir);
 

@@ -33,10 +33,16 @@ std::string get_current_dir() {
 
 // Write permission for others, not an ACL entry, is what a directory such as /tmp has; a
 // directory of the player's own that the player opened to everyone is the player's choice.
+// Root's own such directories are the machine's shared ones (/tmp, /var/tmp, /dev/shm), chosen
+// by no one: a player who ran the launcher there with sudo would run what others left.
 bool dir_open_to_other_users(const std::string& dir) {
     struct stat info {};
-    return !dir.empty() && ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           (info.st_mode & S_IWOTH) != 0 && info.st_uid != ::geteuid();
+    if (dir.empty() || ::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        (info.st_mode & S_IWOTH) == 0) {
+        return false;
+    }
+    const uid_t player = ::geteuid();
+    return info.st_uid != player || player == 0;
 }
 
 bool set_current_dir(const std::string& dir) {

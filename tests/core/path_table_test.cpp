@@ -139,7 +139,7 @@ TEST(PathTable, ACurrentDirectoryOpenToOtherUsersGivesNoRoot) {
                            "get_current_dir -> /tmp\n"
                            "dir_open_to_other_users /tmp -> yes\n"
                            "write_notice_line no install root: the current directory \"/tmp\" "
-                           "can be written by other users and isn't yours, so no program is "
+                           "can be written by other users, so no program is "
                            "started from it and no DATA is read in it; the launcher ends\n"),
                   std::string::npos)
             << log;

@@ -119,7 +119,7 @@ TEST_F(Startup, ACurrentDirectoryOpenToOtherUsersEndsTheLauncherAfterTheAlarm) {
     EXPECT_TRUE(log.starts_with("open_install_key -> none\nshow_alarm_box")) << log;
     EXPECT_TRUE(log.ends_with("dir_open_to_other_users /tmp -> yes\n"
                               "write_notice_line no install root: the current directory \"/tmp\" "
-                              "can be written by other users and isn't yours, so no program is "
+                              "can be written by other users, so no program is "
                               "started from it and no DATA is read in it; the launcher ends\n"))
         << log;
     EXPECT_TRUE(recording::profiles().empty());

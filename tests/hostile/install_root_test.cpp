@@ -124,8 +124,8 @@ struct PlantedRootCase {
 
 // A player who starts the launcher without a registry file in a directory where anyone may put
 // files (a /tmp of sorts) must not run the "mymenu" another user left there, nor read the
-// profile files beside it. A directory that the player owns, one only a group may write (a
-// shared install), and a root that the registry names are the player's choice, and play.
+// profile files beside it, nor may root in its own /tmp. A directory only a group may write (a
+// shared install) and a root that the registry names are the player's choice, and play.
 TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlantedThere) {
     if (!running_as_root()) {
         GTEST_SKIP() << "needs root, to give the directory to another user";
@@ -134,7 +134,9 @@ TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlanted
     const std::vector<PlantedRootCase> cases = {
         {"sticky, world-writable, another user's", 01777, true, false, false},
         {"world-writable, another user's", 0777, true, false, false},
-        {"sticky, world-writable, the player's own", 01777, false, false, true},
+        // The player here is root, whose own such directory is the machine's shared one: a
+        // player's own directory plays (tests/posix/files: DirectoriesOpenToOtherUsers).
+        {"sticky, world-writable, root's own, the player root: a /tmp", 01777, false, false, false},
         {"group-writable, another user's", 0775, true, false, true},
         {"sticky, world-writable, another user's, named by the registry", 01777, true, true, true},
     };
@@ -161,7 +163,7 @@ TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlanted
         EXPECT_NE(result.stderr_text.find("No Registry- Pathes"), std::string::npos);
         EXPECT_NE(result.stderr_text.find("rerazoz: no install root: the current directory \"" +
                                           install.root().string() +
-                                          "\" can be written by other users and isn't yours"),
+                                          "\" can be written by other users, so no program"),
                   std::string::npos)
             << result.stderr_text;
         EXPECT_EQ(result.stderr_text.find("VT_"), std::string::npos) << result.stderr_text;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -90,37 +92,75 @@ TEST_F(Files, UnreadableFileDoesNotOpen) {
     EXPECT_FALSE(platform::file_opens_for_reading(dir / "SETTING.HAL"));
 }
 
+// The answer to dir_open_to_other_users(path) in a process of user `player` (a forked child
+// that takes that user's id when it isn't the test's own); nullopt when the child failed.
+std::optional<bool> open_to_others_as(uid_t player, const std::string& path) {
+    if (player == ::geteuid()) {
+        return platform::dir_open_to_other_users(path);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(player) != 0 || ::setuid(player) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(platform::dir_open_to_other_users(path) ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) > 1) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status) == 1;
+}
+
 // Which directories others could have filled: write permission for every user, and an owner
-// who isn't the player. The rows given to another user need root.
+// who isn't the player, or the player root (whose own such directories are the machine's
+// shared ones, /tmp itself). The rows of two users need root.
 TEST_F(Files, DirectoriesOpenToOtherUsers) {
+    enum class Owner { player, stranger };
+    enum class Player { plain, root };
     struct Case {
         const char* what;
         mode_t mode;
-        bool another_users;
+        Owner owner;
+        Player player;
         bool open;
     };
     const std::vector<Case> cases = {
-        {"sticky, world-writable, another user's", 01777, true, true},
-        {"world-writable, another user's", 0777, true, true},
-        {"group-writable, another user's", 0775, true, false},
-        {"another user's, writable by that user alone", 0755, true, false},
-        {"sticky, world-writable, the player's", 01777, false, false},
-        {"the player's", 0700, false, false},
+        {"sticky, world-writable, another user's", 01777, Owner::stranger, Player::plain, true},
+        {"world-writable, another user's", 0777, Owner::stranger, Player::plain, true},
+        {"group-writable, another user's", 0775, Owner::stranger, Player::plain, false},
+        {"another user's, writable by that user alone", 0755, Owner::stranger, Player::plain,
+         false},
+        {"sticky, world-writable, the player's", 01777, Owner::player, Player::plain, false},
+        {"the player's", 0700, Owner::player, Player::plain, false},
+        {"sticky, world-writable, root's own, the player root: a /tmp", 01777, Owner::player,
+         Player::root, true},
+        {"root's own, only root may write, the player root", 0755, Owner::player, Player::root,
+         false},
+        {"sticky, world-writable, another user's, the player root", 01777, Owner::stranger,
+         Player::root, true},
     };
     const bool root = ::geteuid() == 0;
+    // As root, the plain player is a made-up user, who must reach the directories to look.
+    constexpr uid_t PLAIN = 61002;
+    constexpr uid_t STRANGER = 61001;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.another_users && !root) {
+        if (!root && (c.owner == Owner::stranger || c.player == Player::root)) {
             continue;
         }
+        const uid_t player = c.player == Player::root ? 0 : root ? PLAIN : ::geteuid();
         const std::string path = dir / ("d" + std::to_string(n++));
         ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-        if (c.another_users) {
-            ASSERT_EQ(::chown(path.c_str(), 61001, 61001), 0);
+        const uid_t owner = c.owner == Owner::stranger ? STRANGER : player;
+        if (owner != ::geteuid()) {
+            ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
         }
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
-        EXPECT_EQ(platform::dir_open_to_other_users(path), c.open);
+        EXPECT_EQ(open_to_others_as(player, path), std::optional<bool>(c.open));
     }
     EXPECT_FALSE(platform::dir_open_to_other_users(dir / "missing"));
     EXPECT_FALSE(platform::dir_open_to_other_users(""));
