@@ -63,8 +63,8 @@ std::string get_current_dir();
 // (sticky or not) and it isn't the player's own, or the player is root (whose own such
 // directories are the machine's shared ones, /tmp itself), so another user could have left
 // programs and profile files there for the launcher to run and read as the player's. A
-// directory that only its group may write (an install players share) is not. False wherever it can't be looked at,
-// and always on Windows, whose directories keep their access in ACLs.
+// directory that only its group may write (an install players share) is not. False wherever it
+// can't be looked at, and always on Windows, whose directories keep their access in ACLs.
 bool dir_open_to_other_users(const std::string& dir);
 
 // Makes `dir` the current directory. Returns false when that failed.
