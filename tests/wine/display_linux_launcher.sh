@@ -37,8 +37,7 @@ game_install() {
     mkdir -p "$WORK/game/DATA" "$WORK/ctl"
     : >"$WORK/game/DATA/SETTING.HAL"
     cp "$CHILD_EXE" "$WORK/game/MYMENU.EXE"
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
-        "$WORK/game" >"$WORK/registry.reg"
+    write_registry_file "$WORK/game" key
 }
 
 windows_path() {
@@ -57,12 +56,10 @@ start_session() {
     LAUNCHER_PID=$!
 }
 
+# end_session WHAT STATUS: waits (at most 60 s: Wine starts slowly) for the launcher; it must
+# end with STATUS.
 end_session() {
-    wait_until 600 launcher_gone || fail "$1: the launcher did not end"
-    wait "$LAUNCHER_PID"
-    local status=$?
-    LAUNCHER_PID=
-    [ "$status" -eq "$2" ] || fail "$1: status $status, expected $2; trace: $(cat "$WORK/trace")"
+    expect_launcher_status "$1" "$2" 600 "$WORK/trace"
 }
 
 # during WHAT: the screen once the child has switched it and waits.

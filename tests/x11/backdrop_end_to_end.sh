@@ -151,8 +151,7 @@ WINE_BOX="Rerazoz: Wine is needed"
 mkdir -p "$WORK/copied/DATA"
 windows_program "$WORK/copied/3D_ERIRUVU_VUDOZO.EXE"
 windows_program "$WORK/copied/MYMENU.EXE"
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
-    "$WORK/copied" >"$WORK/registry.reg"
+write_registry_file "$WORK/copied" key
 start_launcher "$WORK/copied" RERAZOZ_WINE="$WORK/no-wine-here"
 wait_until 100 viewable "$WINE_BOX" || fail "no box for the missing Wine"
 viewable "$BACKDROP" || fail "no backdrop behind the box"

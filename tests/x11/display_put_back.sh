@@ -37,13 +37,7 @@ game_install() {
     if [ "${2:-}" = restart ]; then
         printf '[MenuSystem]\r\nRestart=YES\r\n' >"$WORK/game/DATA/VT_MENUSYSTEM.INI"
     fi
-    {
-        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
-        if [ "${1:-key}" = key ]; then
-            printf '[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
-                "$WORK/game"
-        fi
-    } >"$WORK/registry.reg"
+    write_registry_file "$WORK/game" "${1:-key}"
 }
 
 # start_session [VARIABLE=VALUE...]: the launcher in the background, traced to $WORK/trace,
@@ -57,11 +51,7 @@ start_session() {
 
 # end_session WHAT STATUS: waits (at most 20 s) for the launcher; it must end with STATUS.
 end_session() {
-    wait_until 200 launcher_gone || fail "$1: the launcher did not end"
-    wait "$LAUNCHER_PID"
-    local status=$?
-    LAUNCHER_PID=
-    [ "$status" -eq "$2" ] || fail "$1: status $status, expected $2; trace: $(cat "$WORK/trace")"
+    expect_launcher_status "$1" "$2" 200 "$WORK/trace"
 }
 
 # check_put_back WHAT BEFORE: the screen is as before, and the child had changed it.

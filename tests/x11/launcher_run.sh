@@ -43,18 +43,24 @@ expect_colours() { # expect_colours WHAT EXPECTED ACTUAL
     [ "$3" = "$2" ] || fail "$1: expected colours [$2], got [$3]"
 }
 
-# install DIR KEY CHILD: an install root with DATA/, the graphics settings file (so that no
-# set-up program runs), CHILD as "mymenu", and a registry file with or without the key.
-install() {
-    mkdir -p "$1/DATA" "$WORK/ctl"
-    : >"$1/DATA/SETTING.HAL"
-    cp "$3" "$1/mymenu"
+# write_registry_file ROOT key|nokey: $WORK/registry.reg, with or without the install key
+# that names ROOT.
+write_registry_file() {
     {
         printf 'Windows Registry Editor Version 5.00\r\n\r\n'
         if [ "$2" = key ]; then
             printf '[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' "$1"
         fi
     } >"$WORK/registry.reg"
+}
+
+# install DIR KEY CHILD: an install root with DATA/, the graphics settings file (so that no
+# set-up program runs), CHILD as "mymenu", and a registry file with or without the key.
+install() {
+    mkdir -p "$1/DATA" "$WORK/ctl"
+    : >"$1/DATA/SETTING.HAL"
+    cp "$3" "$1/mymenu"
+    write_registry_file "$1" "$2"
 }
 
 # start_launcher ROOT [VARIABLE=VALUE...]: started in ROOT, its current directory, with
@@ -68,13 +74,19 @@ start_launcher() {
     LAUNCHER_PID=$!
 }
 
-# Waits for the launcher to end and checks its status.
-expect_launcher_ends() {
-    wait_until 100 launcher_gone || fail "$1: the launcher did not end"
+# expect_launcher_status WHAT STATUS TENTHS LOG: waits at most TENTHS tenths of a second for
+# the launcher to end; it must end with STATUS (LOG, its standard error, is shown if not).
+expect_launcher_status() {
+    wait_until "$3" launcher_gone || fail "$1: the launcher did not end"
     wait "$LAUNCHER_PID"
     local status=$?
     LAUNCHER_PID=
-    [ "$status" -eq 0 ] || fail "$1: the launcher ended with status $status"
+    [ "$status" -eq "$2" ] || fail "$1: status $status, expected $2; output: $(cat "$4")"
+}
+
+# Waits for the launcher to end and checks that its status is 0.
+expect_launcher_ends() {
+    expect_launcher_status "$1" 0 100 "$WORK/stderr"
 }
 
 # Ends what a run may have left: the launcher, and a child still waiting (it would give up
