@@ -36,15 +36,16 @@ same() {
     fi
 }
 
-# tally_gtest LABEL LOG: one result per test that a GoogleTest log reports.
+# tally_gtest LABEL LOG: one result per test that a GoogleTest log reports. A Windows test
+# program's lines end in CR LF: without the CR dropped, no failed test would match.
 tally_gtest() {
     local label=$1 log=$2 name
     while read -r name; do
         pass "$label: $name"
-    done < <(sed -n 's/^\[       OK \] \([^ ]*\) (.*/\1/p' "$log")
+    done < <(tr -d '\r' <"$log" | sed -n 's/^\[       OK \] \([^ ]*\) (.*/\1/p')
     while read -r name; do
         fail "$label: $name"
-    done < <(sed -En 's/^\[  FAILED  \] ([^ ,]+)(, where .*)? \([0-9]+ ms\)$/\1/p' "$log")
+    done < <(tr -d '\r' <"$log" | sed -En 's/^\[  FAILED  \] ([^ ,]+)(, where .*)? \([0-9]+ ms\)$/\1/p')
 }
 
 # The Windows form of a Linux path, as Wine's drive Z: shows it.

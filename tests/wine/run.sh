@@ -183,7 +183,12 @@ run_layer_tests() {
         return
     fi
     (cd "$RRZ_WORK" && timeout 600 wine "$tests/win32_layer_tests.exe") >"$log" 2>&1
+    local status=$?
     tally_gtest "win32 layer" "$log"
+    # A program that crashed or hung part of the way leaves tests that no line reports.
+    if [[ $status -ne 0 ]] && ! tr -d '\r' <"$log" | grep -q '^\[  FAILED  \] [^ ]* ([0-9]* ms)$'; then
+        fail "win32 layer: the test program ended with status $status"
+    fi
     show_failures "$log"
 }
 

@@ -47,10 +47,15 @@ TEST(TickExtension, ADifferenceAcrossTheWrapIsTheTimePassed) {
 }
 
 TEST(MonotonicMilliseconds, FollowsTheTickAndNeverGoesBack) {
+    const DWORD tick_before = GetTickCount();
     const std::uint64_t first = platform::monotonic_milliseconds();
-    Sleep(50);
+    Sleep(100);
     const std::uint64_t second = platform::monotonic_milliseconds();
-    EXPECT_GE(second - first, 40u);
+    const DWORD tick_after = GetTickCount();
+    // The tick moves in steps (about 16 ms on Windows, coarser at times under Wine, where a
+    // 50 ms sleep was once read as 38 ms): a wide lower bound, and never more than the tick.
+    EXPECT_GE(second - first, 50u);
+    EXPECT_LE(second - first, static_cast<std::uint64_t>(tick_after - tick_before));
     EXPECT_LT(second - first, 5000u);
     // Its low 32 bits are the tick, read just after.
     const auto low = static_cast<std::uint32_t>(platform::monotonic_milliseconds());
