@@ -56,6 +56,13 @@ constexpr std::size_t MAX_STORE_BYTES = 16 * 1024 * 1024;
 // with every program installed. It is read a line at a time, so this bounds the time a
 // runaway file costs, not its memory.
 constexpr std::size_t MAX_HIVE_BYTES = 256 * 1024 * 1024;
+// The longest line of a hive that is kept whole. The launcher needs whole only the key lines
+// (a path of at most 512 names of 255 characters, each escaped to at most 6 bytes: under
+// 800 KB) and the install key's value lines ("Target" fits in 256 bytes, or is unusable
+// anyway). Wine breaks hex data into short lines; only a long string value makes a long line,
+// and its head tells all that is read of it. A longer line (a hive that a crash filled with
+// NUL bytes, or a runaway program's value) is read past with its head kept.
+constexpr std::size_t MAX_HIVE_LINE_BYTES = 1024 * 1024;
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -192,7 +199,7 @@ std::optional<wine_registry::Hive> read_hive(const std::string& path, std::strin
         why = why_unread(FileRead::unopened, errno, MAX_HIVE_BYTES);
         return std::nullopt;
     }
-    FileLines lines(fd.get(), MAX_HIVE_BYTES);
+    FileLines lines(fd.get(), MAX_HIVE_BYTES, MAX_HIVE_LINE_BYTES);
     std::optional<wine_registry::Hive> hive =
         wine_registry::parse(lines, {HIVE_KEY_PATH, HIVE_KEY_PATH_32BIT_VIEW});
     // A hive read only in part (too large, or a read that failed) is not the hive, whatever

@@ -63,6 +63,11 @@ TEST(HostileLargeHives, TheKeyAtTheEndIsFoundInTheMemoryOfAFewLines) {
          200 * MEBIBYTE},
         // The largest hive read: a line costs the reader nothing beyond the line.
         {"256 MB hive of empty lines", "\n", 256 * MEBIBYTE},
+        // A line is searched for its end once, and only its head is kept: one line as long as
+        // the hive costs one pass over it and the memory of a short line.
+        {"255 MB hive of one line before its key", "x", 255 * MEBIBYTE},
+        {"255 MB of NUL bytes before its key, as a crash leaves them", std::string(1, '\0'),
+         255 * MEBIBYTE},
     };
     for (const HiveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,6 +85,22 @@ TEST(HostileLargeHives, TheKeyAtTheEndIsFoundInTheMemoryOfAFewLines) {
         ASSERT_EQ(records.size(), 1u) << result.stderr_text;
         EXPECT_EQ(records[0], (std::vector<std::string>{install.root().string(), MENU}));
     }
+}
+
+// A hive that a crash left as nothing but NUL bytes is one line without its header: no store,
+// found at its first line, whatever its size.
+TEST(HostileLargeHives, AHiveOfNulBytesOnlyIsNoStore) {
+    Install install;
+    const fs::path prefix = install.work() / "prefix";
+    fs::create_directories(prefix);
+    { std::ofstream out(prefix / "system.reg", std::ios::binary); }
+    fs::resize_file(prefix / "system.reg", 255 * MEBIBYTE);
+    const RunResult result = launch_on_prefix(install, prefix);
+    expect_bounded("255 MB hive of NUL bytes only", result, 10, 40);
+    EXPECT_NE(result.stderr_text.find("is not a Wine registry file"), std::string::npos)
+        << result.stderr_text;
+    EXPECT_NE(result.stderr_text.find("Menusystem-Alarm: No Registry- Pathes"), std::string::npos)
+        << result.stderr_text;
 }
 
 // One byte more than the largest hive is no hive: the alarm, and the current directory.

@@ -272,7 +272,7 @@ TEST(WineRegistryFormat, ReadsWhatWineWrote) {
     for (const std::size_t chunk : {1, 5}) {
         SCOPED_TRACE(chunk);
         const OwnedDescriptor fd = open_for_reading(dir / "system.reg");
-        FileLines lines(fd.get(), text.size(), chunk);
+        FileLines lines(fd.get(), text.size(), text.size(), chunk);
         const std::optional<wine_registry::Hive> streamed = wine_registry::parse(lines);
         ASSERT_TRUE(streamed);
         const wine_registry::Key* again =
