@@ -106,7 +106,8 @@ int spawn(const std::string& program, const std::vector<std::string>& args, pid_
 enum class Start {
     started,
     passed_over, // it couldn't be executed: the search goes on
-    refused,     // a Windows program that can't be run (no Wine, or damaged): the start fails
+    refused,     // a Windows program that can't be run (no Wine, damaged, unreadable): the start
+                 // fails
 };
 
 Start start_native(const std::string& path, const std::vector<std::string>& words, pid_t& pid) {
@@ -137,6 +138,9 @@ Start start_file(const ProgramFile& program, const std::vector<std::string>& wor
         return start_windows(program, words, pid);
     case ProgramKind::damaged_windows:
         report_damaged_program(program.path);
+        return Start::refused;
+    case ProgramKind::unreadable_windows:
+        report_unreadable_program(program.path);
         return Start::refused;
     case ProgramKind::native:
         break;

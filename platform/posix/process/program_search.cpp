@@ -61,6 +61,15 @@ bool search_directory(const std::string& dir, const std::string& name,
     return false;
 }
 
+// True when the file name in `path` ends in ".exe", in any case: the only files that
+// CreateProcessA takes for a program name without a path or an extension.
+bool names_windows_program(std::string_view path) {
+    constexpr std::string_view EXE = ".exe";
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    return name.size() > EXE.size() &&
+           equal_ignoring_ascii_case(name.substr(name.size() - EXE.size()), EXE);
+}
+
 } // namespace
 
 bool also_names_exe(std::string_view name) {
@@ -104,6 +113,11 @@ bool classify_program_file(const std::string& path, ProgramKind& kind) {
         kind = ProgramKind::damaged_windows;
         return true;
     case ProgramContent::unreadable:
+        if (names_windows_program(path)) {
+            kind = ProgramKind::unreadable_windows;
+            return true;
+        }
+        break;
     case ProgramContent::other:
         break;
     }

@@ -26,6 +26,11 @@ enum class ProgramKind {
     // mode bits: offered all the same, so that its start fails there and the search ends, as
     // CreateProcessA fails on it with a bad-format error and looks no further.
     damaged_windows,
+    // A regular file named as a Windows program (NAME.exe) that the launcher can't read (no
+    // read permission, another user's private file): what it is can't be told, so it can't be
+    // started. Offered all the same, so that the search ends there: CreateProcessA ends its
+    // search at the first file that exists, and fails on one that it can't open.
+    unreadable_windows,
 };
 
 struct ProgramFile {
@@ -40,7 +45,8 @@ struct ProgramFile {
 
 // What a file at `path` is as a program, for the search and for the start that tries a file
 // before any search: false when it is none of the kinds (missing, not a regular file, a native
-// file without execute permission).
+// file without execute permission). A file that can't be read is native when its name is not
+// NAME.exe: a native program may be executable without being readable.
 bool classify_program_file(const std::string& path, ProgramKind& kind);
 
 // Offers each program file that `name` (the first word of a command line) can mean to

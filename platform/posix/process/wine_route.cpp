@@ -187,4 +187,16 @@ void report_damaged_program(const std::string& program) {
                                 "off or damaged)");
 }
 
+void report_unreadable_program(const std::string& program) {
+    // Asked again here, so that the search needs no error number of its own; a file that
+    // opens now (its mode changed meanwhile) still wasn't started.
+    const OwnedDescriptor file(
+        ::open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const std::string why = file.is_open() ? "" : " (" + std::string(std::strerror(errno)) + ")";
+    platform::write_notice_line("\"" + shown_path(program) +
+                                "\" can't be started: it is named as a Windows program but "
+                                "can't be read" +
+                                why + ", so nothing else of its name is started in its place");
+}
+
 } // namespace platform::posix

@@ -8,9 +8,14 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <grp.h>
 #include <optional>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -329,6 +334,95 @@ TEST_F(WindowsChild, DamagedWindowsProgramFailsAndNothingElseStarts) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "native-ran"));
     EXPECT_FALSE(std::filesystem::exists(dir / "wine.txt"));
+}
+
+// The result of run(command_line) for the player `player`: in this process when that is the
+// test's own user, else in a forked child that takes the player's ids, which tells only
+// whether something started (0) or not (-1000); 1 when the child could not become the player.
+int run_as(uid_t player, const std::string& command_line) {
+    if (player == ::geteuid()) {
+        int status = -1000;
+        return platform::start_process_and_wait(command_line, status) ? status : -1000;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(player) != 0 || ::setuid(player) != 0) {
+            ::_exit(1);
+        }
+        int status = 0;
+        ::_exit(platform::start_process_and_wait(command_line, status) ? 0 : 2);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return 1;
+    }
+    return WEXITSTATUS(status) == 2 ? -1000 : WEXITSTATUS(status);
+}
+
+// A file named as a Windows program that the player can't read (no read bits, or another
+// user's private file), sound or damaged, fails to start, as CreateProcessA fails on the
+// first file it finds and can't open: no program of that name further on runs in its place.
+// Root reads any file, so as root each is what its content makes it; the search is tried as
+// an unprivileged player too wherever the test runs as root.
+TEST_F(WindowsChild, UnreadableWindowsProgramFailsAndNothingElseStarts) {
+    const std::string sound = windows_image(0x80);
+    const std::string damaged = sound.substr(0, 0x60);
+    struct Case {
+        const char* what;
+        const char* file; // under the scratch directory
+        const std::string& bytes;
+        mode_t mode;
+    };
+    const std::vector<Case> cases = {
+        {"execute bits only", "base/MYMENU.EXE", sound, 0111},
+        {"execute bits only, damaged", "base/MYMENU.EXE", damaged, 0111},
+        {"a private file, another user's to the unprivileged player", "base/MYMENU.EXE", sound,
+         0600},
+        {"a private file, damaged", "base/MYMENU.EXE", damaged, 0600},
+        {"along PATH, before another mymenu", "bin/MyMenu.exe", sound, 0111},
+        {"named with its extension", "base/gameProject.exe", sound, 0111},
+    };
+    write_file(dir / "bin2/mymenu", script("touch ../native-ran"), 0755);
+    write_file(dir / "bin2/gameProject.exe", script("touch ../native-ran"), 0755);
+    EnvGuard two_dirs("PATH", dir / "bin:" + dir / "bin2:/usr/bin:/bin");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    std::vector<uid_t> players{::geteuid()};
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        players.push_back(nobody != nullptr ? nobody->pw_uid : 65534);
+    }
+    for (const uid_t player : players) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", as user " + std::to_string(player));
+            std::filesystem::remove(dir / "base/MYMENU.EXE");
+            write_file(dir / c.file, c.bytes, c.mode);
+            const std::string file = c.file;
+            const std::string shown =
+                file.starts_with("base/") ? dir / "base" + file.substr(4) : dir / file;
+            const bool readable = player == 0 || (player == ::geteuid() && (c.mode & 0400) != 0);
+            const bool is_sound = &c.bytes == &sound;
+            const std::string notice =
+                !readable ? "rerazoz: \"" + shown +
+                                "\" can't be started: it is named as a Windows program but "
+                                "can't be read (Permission denied), so nothing else of its name "
+                                "is started in its place\n"
+                : is_sound ? ""
+                           : "rerazoz: \"" + shown +
+                                 "\" can't be started: it begins as a Windows program (\"MZ\") "
+                                 "but holds no Windows program header that can be loaded (cut "
+                                 "off or damaged)\n";
+            const std::string command =
+                file.ends_with("gameProject.exe") ? "gameProject.exe" : "mymenu";
+            testing::internal::CaptureStderr();
+            const int status = run_as(player, command);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), notice);
+            EXPECT_EQ(status, readable && is_sound ? 5 : -1000);
+            EXPECT_EQ(std::filesystem::exists(dir / "wine.txt"), readable && is_sound);
+            std::filesystem::remove(dir / "wine.txt");
+            std::filesystem::remove(dir / c.file);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "native-ran"));
 }
 
 // A Wine that is there but can't be started gets the notice of a missing one, with what was

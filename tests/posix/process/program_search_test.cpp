@@ -47,9 +47,10 @@ struct Offered {
 };
 
 std::ostream& operator<<(std::ostream& out, const Offered& o) {
-    const char* kind = o.kind == ProgramKind::windows           ? " (windows, as "
-                       : o.kind == ProgramKind::damaged_windows ? " (damaged windows, as "
-                                                                : " (native, as ";
+    const char* kind = o.kind == ProgramKind::windows              ? " (windows, as "
+                       : o.kind == ProgramKind::damaged_windows    ? " (damaged windows, as "
+                       : o.kind == ProgramKind::unreadable_windows ? " (unreadable windows, as "
+                                                                   : " (native, as ";
     return out << o.path << kind << o.spelled_path << ")";
 }
 
