@@ -11,6 +11,12 @@
 // A registry-editor file may hold the key as a 32-bit program sees it on 64-bit Windows,
 // under SOFTWARE\WOW6432Node, which is where the launcher reads it there: that key wins
 // over the plain one. A 64-bit prefix is read the same way, through its 32-bit view only.
+//
+// A prefix's Windows paths lie on its drives. So do those of a registry-editor file, which a
+// player most often exports from a prefix ("C:\Games\Rerazoz"): such a path is mapped through
+// the drives of the prefix that would be read in the file's place, when that is a store; one
+// that lies on none of its drives (or with no such prefix) is taken as it stands, as a path of
+// the player's own.
 #include "ascii_case.h"
 #include "line_stream.h"
 #include "owned_descriptor.h"
@@ -34,7 +40,7 @@ struct platform::InstallKey {
     // By the value name folded to lower case.
     std::map<std::string, platform::posix::Value> values;
     // The Wine prefix the key came from, whose drives its Windows paths lie on; empty for a
-    // registry-editor file, whose paths are the player's own.
+    // registry-editor file, whose Windows paths are mapped where they can be.
     std::string prefix;
 };
 
@@ -121,12 +127,19 @@ std::optional<std::string> wine_prefix() {
     return std::string(home) + "/.wine";
 }
 
-// True when the prefix is a directory of the player's own. Wine runs nothing in a prefix
-// that another user owns, and a root read from one could start any program that user put
-// there: such a prefix is no store.
-bool owned_by_player(const std::string& prefix) {
+// Why the prefix is no store ("is no directory", "is not the player's own"), or nothing when
+// it is a directory of the player's own. Wine runs nothing in a prefix that another user owns,
+// and a root read from one, or a path mapped through its drives, could start any program that
+// user put there: such a prefix is no store.
+std::optional<std::string> why_no_prefix_store(const std::string& prefix) {
     struct stat info {};
-    return ::stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+    if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return "is no directory";
+    }
+    if (info.st_uid != ::getuid()) {
+        return "is not the player's own";
+    }
+    return std::nullopt;
 }
 
 // Why a store's file gave no bytes, for the trace: "can't be opened (...)", "is not a
@@ -216,13 +229,8 @@ std::optional<wine_registry::Hive> read_hive(const std::string& path, std::strin
 
 platform::InstallKey* key_from_prefix(const std::string& prefix) {
     const std::string named = "the Wine prefix \"" + prefix + "\"";
-    struct stat info {};
-    if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        trace_store("no install key: no registry file, and " + named + " is no directory");
-        return nullptr;
-    }
-    if (!owned_by_player(prefix)) {
-        trace_store("no install key: no registry file, and " + named + " is not the player's own");
+    if (const std::optional<std::string> why = why_no_prefix_store(prefix)) {
+        trace_store("no install key: no registry file, and " + named + " " + *why);
         return nullptr;
     }
     std::string why;
@@ -282,6 +290,41 @@ std::string why_on_no_drive(const std::string& windows_path, DriveMiss miss,
            " leads to no directory";
 }
 
+// A registry-editor file's value as the root: a Windows path through the drives of the prefix
+// that would be read in the file's place, where it lies on one of them; else the value as it
+// stands.
+std::string registry_file_root(const std::string& stored) {
+    if (!names_a_drive(stored)) {
+        return stored;
+    }
+    const std::string windows_path = "\"" + stored + "\" is a Windows path";
+    const std::string as_it_stands = ": taken as it stands";
+    const std::optional<std::string> prefix = wine_prefix();
+    if (!prefix) {
+        const char* named = std::getenv("WINEPREFIX");
+        trace_store(windows_path + ", and " +
+                    (named != nullptr
+                         ? "WINEPREFIX \"" + std::string(named) + "\" is not an absolute path"
+                         : std::string("there is no HOME for ~/.wine")) +
+                    as_it_stands);
+        return stored;
+    }
+    const std::string named = "the Wine prefix \"" + *prefix + "\"";
+    if (const std::optional<std::string> why = why_no_prefix_store(*prefix)) {
+        trace_store(windows_path + ", and " + named + " " + *why + as_it_stands);
+        return stored;
+    }
+    DriveMiss miss{};
+    const std::optional<std::string> mapped = wine_drive_path(*prefix, stored, &miss);
+    if (!mapped) {
+        trace_store(windows_path + ", and it " + why_on_no_drive(stored, miss, *prefix) +
+                    as_it_stands);
+        return stored;
+    }
+    trace_store(windows_path + ": mapped through the drives of " + named);
+    return *mapped;
+}
+
 } // namespace
 
 namespace platform {
@@ -306,11 +349,11 @@ InstallValue read_install_string(InstallKey* key, const char* name, std::size_t 
     if (found == key->values.end() || !usable_string(found->second, buffer_size, stored)) {
         return InstallValue::unusable;
     }
+    // The limit holds for the value as stored; its Linux form may be longer.
     if (key->prefix.empty()) {
-        value = stored;
+        value = registry_file_root(stored);
         return InstallValue::usable;
     }
-    // The limit holds for the value as stored; its Linux form may be longer.
     DriveMiss miss{};
     const std::optional<std::string> mapped = wine_drive_path(key->prefix, stored, &miss);
     if (!mapped) {

@@ -51,16 +51,21 @@ std::optional<std::string> drive_directory(const std::string& link, DriveMiss& m
 
 } // namespace
 
+bool names_a_drive(std::string_view windows_path) {
+    const unsigned letter = windows_path.empty() ? 0 : fold_ascii_case(windows_path[0]);
+    return letter >= 'a' && letter <= 'z' && windows_path.size() >= 2 && windows_path[1] == ':' &&
+           (windows_path.size() == 2 || is_separator(windows_path[2]));
+}
+
 std::optional<std::string> wine_drive_path(const std::string& prefix, std::string_view windows_path,
                                            DriveMiss* miss) {
     DriveMiss ignored{};
     DriveMiss& why = miss != nullptr ? *miss : ignored;
-    const unsigned letter = windows_path.empty() ? 0 : fold_ascii_case(windows_path[0]);
-    if (letter < 'a' || letter > 'z' || windows_path.size() < 2 || windows_path[1] != ':' ||
-        (windows_path.size() > 2 && !is_separator(windows_path[2]))) {
+    if (!names_a_drive(windows_path)) {
         why = DriveMiss::no_drive_letter;
         return std::nullopt;
     }
+    const unsigned letter = fold_ascii_case(windows_path[0]);
     const std::string link = prefix + "/dosdevices/" + static_cast<char>(letter) + ":";
     std::optional<std::string> path = drive_directory(link, why);
     if (!path) {

@@ -19,6 +19,10 @@ enum class DriveMiss {
     leads_nowhere,   // the letter's link leads to no directory
 };
 
+// True when `windows_path` is a full path on a drive: "X:" followed by nothing or a
+// separator, X a letter in either case.
+bool names_a_drive(std::string_view windows_path);
+
 // The Linux path of `windows_path`, "C:" or "C:\" followed by names (backslashes or
 // slashes between them), through the drive links of the prefix at `prefix`: the drive's
 // directory with every link in it resolved, then the names with '/' between them (the

@@ -38,6 +38,7 @@ Outcome read_from_store(const ScratchDir& dir, const std::string& content,
                         const char* name = "Target") {
     write_file(dir / "store.reg", content);
     EnvGuard store("RERAZOZ_REGISTRY", dir / "store.reg");
+    EnvGuard no_prefix("WINEPREFIX", dir / "no-prefix"); // Windows paths as they stand
     platform::InstallKey* key = platform::open_install_key();
     Outcome outcome{key != nullptr, false, "left alone"};
     if (key != nullptr) {
@@ -749,6 +750,92 @@ TEST_F(StoreLocation, TheTraceSaysWhatHappened) {
             expected.replace(at, 3, dir.path());
         }
         EXPECT_EQ(capture.text(), expected);
+    }
+}
+
+// A registry file's Windows path, as the registry editor exports it from a prefix, lies on the
+// drives of the prefix that would be read in the file's place ($WINEPREFIX, else ~/.wine), as
+// that prefix's own value does; with no such prefix that is the player's own, or on none of its
+// drives, the value is taken as it stands. The trace names the prefix that mapped it.
+TEST_F(StoreLocation, RegistryFileWindowsPathLiesOnThePrefixDrives) {
+    EnvGuard trace("RERAZOZ_TRACE", "1");
+    const std::string p = dir / "p";
+    make_prefix(p, "win32", "");
+    make_prefix(dir / "home/.wine", "win32", "");
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (p + "/dosdevices/e:").c_str()), 0);
+    struct MapCase {
+        const char* what;
+        std::string target;                // as the file holds it, unescaped
+        std::optional<std::string> prefix; // WINEPREFIX
+        bool named;                        // the file named by RERAZOZ_REGISTRY, else the
+                                           // player's own
+        std::string root;                  // with {D} for the scratch directory
+        std::string trace;                 // the line about the path; "" for none
+    };
+    const std::string mapped_by_p =
+        "\" is a Windows path: mapped through the drives of the Wine prefix \"{D}/p\"";
+    std::vector<MapCase> cases = {
+        {"on drive C:", "C:\\Games\\Rerazoz", p, false, "{D}/p/drive_c/Games/Rerazoz",
+         "\"C:\\Games\\Rerazoz" + mapped_by_p},
+        {"named file, lower case, slashes, a separator at the end", "c:/Games/Rerazoz\\", p, true,
+         "{D}/p/drive_c/Games/Rerazoz/", "\"c:/Games/Rerazoz\\" + mapped_by_p},
+        {"on drive Z:", "Z:\\srv\\game", p, false, "/srv/game", "\"Z:\\srv\\game" + mapped_by_p},
+        {"~/.wine without WINEPREFIX", "C:\\Games", std::nullopt, false,
+         "{D}/home/.wine/drive_c/Games",
+         "\"C:\\Games\" is a Windows path: mapped through the drives of the Wine prefix "
+         "\"{D}/home/.wine\""},
+        {"a drive the prefix lacks", "D:\\Rerazoz", p, false, "D:\\Rerazoz",
+         "\"D:\\Rerazoz\" is a Windows path, and it lies on drive D:, which the Wine prefix "
+         "\"{D}/p\" lacks (no {D}/p/dosdevices/d:): taken as it stands"},
+        {"a drive that leads nowhere", "E:\\Rerazoz", p, false, "E:\\Rerazoz",
+         "\"E:\\Rerazoz\" is a Windows path, and it lies on drive E: of the Wine prefix "
+         "\"{D}/p\", whose link {D}/p/dosdevices/e: leads to no directory: taken as it stands"},
+        {"no prefix there", "C:\\Games", dir / "missing", false, "C:\\Games",
+         "\"C:\\Games\" is a Windows path, and the Wine prefix \"{D}/missing\" is no "
+         "directory: taken as it stands"},
+        {"a relative WINEPREFIX", "C:\\Games", "p", false, "C:\\Games",
+         "\"C:\\Games\" is a Windows path, and WINEPREFIX \"p\" is not an absolute path: "
+         "taken as it stands"},
+        {"a Linux path", "/opt/rerazoz", p, false, "/opt/rerazoz", ""},
+        {"relative to a drive's current directory", "C:Games", p, false, "C:Games", ""},
+        {"a UNC path", "\\\\server\\share", p, false, "\\\\server\\share", ""},
+        {"a relative path", "Games\\Rerazoz", p, false, "Games\\Rerazoz", ""},
+    };
+    const std::string theirs = dir / "theirs";
+    if (::geteuid() == 0) {
+        make_prefix(theirs, "win32", "");
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+        cases.push_back({"another user's prefix", "C:\\Games", theirs, false, "C:\\Games",
+                         "\"C:\\Games\" is a Windows path, and the Wine prefix \"{D}/theirs\" "
+                         "is not the player's own: taken as it stands"});
+    }
+    const auto with_dir = [&](std::string text) {
+        for (std::size_t at; (at = text.find("{D}")) != std::string::npos;) {
+            text.replace(at, 3, dir.path());
+        }
+        return text;
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string escaped;
+        for (const char ch : c.target) {
+            escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+        }
+        const std::string file =
+            c.named ? dir / "named.reg" : dir / "home/.config/rerazoz/rerazoz.reg";
+        put(file, escaped);
+        EnvGuard named("RERAZOZ_REGISTRY",
+                       c.named ? std::optional<std::string>(file) : std::nullopt);
+        EnvGuard prefix("WINEPREFIX", c.prefix);
+        StandardErrorCapture capture(dir / "stderr.txt");
+        EXPECT_EQ(root(), with_dir(c.root));
+        const std::string text = capture.text();
+        if (c.trace.empty()) {
+            EXPECT_EQ(text.find("Windows path"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find("rerazoz: " + with_dir(c.trace) + "\n"), std::string::npos) << text;
+        }
+        std::filesystem::remove(file);
     }
 }
 
