@@ -106,8 +106,7 @@ int spawn(const std::string& program, const std::vector<std::string>& args, pid_
 enum class Start {
     started,
     passed_over, // it couldn't be executed: the search goes on
-    refused,     // a Windows program that can't be run (no Wine, damaged, unreadable): the start
-                 // fails
+    refused,     // a Windows program that can't be run (no Wine, damaged, unreadable)
 };
 
 Start start_native(const std::string& path, const std::vector<std::string>& words, pid_t& pid) {
