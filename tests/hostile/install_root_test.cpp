@@ -97,6 +97,24 @@ TEST(HostileInstallRoots, ARootThatNamesNoDirectoryIsTold) {
     EXPECT_NE(result.stderr_text.find(told), std::string::npos) << result.stderr_text;
 }
 
+// A registry file copied from a Wine prefix's export names the root as a Windows path, and
+// the session plays in the directory where the prefix's drive C: holds it.
+TEST(HostileInstallRoots, AWindowsPathFromARegistryFileLiesOnThePrefixDrive) {
+    Install install;
+    const fs::path prefix = install.work() / "prefix";
+    fs::create_directories(prefix / "dosdevices");
+    fs::create_symlink(install.work(), prefix / "dosdevices" / "c:");
+    install.point_registry_at("C:\\Rerazoz");
+    install.set_plan(PLAN);
+    const RunResult result = install.launch({{"WINEPREFIX", prefix.string()}});
+    expect_played(install, result, "a Windows path from a registry file");
+    EXPECT_NE(result.stderr_text.find("rerazoz: \"C:\\Rerazoz\" is a Windows path: mapped "
+                                      "through the drives of the Wine prefix \"" +
+                                      prefix.string() + "\"\n"),
+              std::string::npos)
+        << result.stderr_text;
+}
+
 // With its standard streams closed, the launcher's files take the lowest descriptors; the
 // trace it still writes must not land in a profile file.
 TEST(HostileInstallRoots, ALauncherWithoutStandardStreamsDamagesNoFile) {
