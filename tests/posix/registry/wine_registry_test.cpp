@@ -331,4 +331,54 @@ TEST(WineRegistryFormat, KeysAskedFor) {
     }
 }
 
+// A line longer than the reader keeps comes as its head: a key line without its ']' there
+// ends the key before it, so no value lands in the wrong key, and every line after it is read
+// as usual. Read here with a longest line of 64 bytes; the hive reader keeps 1 MiB.
+TEST(WineRegistryFormat, LinesBeyondTheLongestKept) {
+    struct LongCase {
+        const char* what;
+        std::string keys;
+        std::string target; // the install key's "Target"
+        std::uint32_t type; // its type
+    };
+    const std::string target = "\"Target\"=\"/a\"\n";
+    const std::vector<LongCase> cases = {
+        {"a key line cut before its ']' ends the key before it",
+         KEY + target + "[Software\\\\Zadorive\\\\Rerazoz\\\\" + std::string(100, 'x') +
+             "] 1\n\"Target\"=\"/b\"\n",
+         "/a", REG_SZ_TYPE},
+        {"a key line whose head holds its ']'",
+         "\n[Software\\\\Zadorive\\\\Rerazoz] " + std::string(100, '1') + "\n" + target, "/a",
+         REG_SZ_TYPE},
+        {"another key's long value",
+         "[Software\\\\Other] 1\n\"Long\"=\"" + std::string(200, 'y') + "\"\n" + KEY.substr(1) +
+             target,
+         "/a", REG_SZ_TYPE},
+        {"a line of NUL bytes", std::string(200, '\0') + "\n" + KEY + target, "/a", REG_SZ_TYPE},
+        {"the install key's value cut short is no string",
+         KEY + "\"Target\"=\"/" + std::string(100, 'z') + "\"\n", "", REG_NONE_TYPE},
+    };
+    ScratchDir dir;
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = HIVE + c.keys;
+        write_file(dir / "system.reg", text);
+        for (const std::size_t chunk : {7, 64 * 1024}) {
+            SCOPED_TRACE(chunk);
+            const OwnedDescriptor fd = open_for_reading(dir / "system.reg");
+            FileLines lines(fd.get(), text.size(), 64, chunk);
+            const std::optional<wine_registry::Hive> hive =
+                wine_registry::parse(lines, {"software\\zadorive\\rerazoz"});
+            ASSERT_TRUE(hive);
+            const wine_registry::Key* key =
+                wine_registry::find_key(*hive, "Software\\Zadorive\\Rerazoz");
+            ASSERT_NE(key, nullptr);
+            const Value* value = wine_registry::find_value(*key, "Target");
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->type, c.type);
+            EXPECT_EQ(value->text, c.target);
+        }
+    }
+}
+
 } // namespace
