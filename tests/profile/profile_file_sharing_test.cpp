@@ -200,6 +200,44 @@ TEST(ProfileFileSharing, ALinkInADirectoryOthersCanWriteIsFollowedOnlyWhenTruste
     }
 }
 
+// The same rule for a link in place of the directory that holds the file: a stranger's DATA
+// link in a directory others can write would turn the write into a directory of the writer's.
+TEST(ProfileFileSharing, ALinkInPlaceOfTheFilesDirectoryFollowsTheSameRule) {
+    const std::vector<LinkCase> cases = {
+        {"sticky, world-writable: a stranger's link", 01777, Who::stranger, false},
+        {"group-writable: a stranger's link", 0775, Who::stranger, false},
+        {"sticky, world-writable: the writer's link", 01777, Who::writer, true},
+        {"sticky, world-writable: the directory owner's link", 01777, Who::directory_owner, true},
+        {"writable by its owner only: a stranger's link", 0755, Who::stranger, true},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!root && c.link_owner != Who::writer) {
+            continue; // only root can give a link away; the writer's own links are tested
+        }
+        const ScratchDir dir;
+        ASSERT_EQ(::mkdir((dir / "victim").c_str(), 0755), 0);
+        write_file(dir / "victim/VT_MENUSYSTEM.INI", "export PATH\n", 0644);
+        ASSERT_EQ(::mkdir((dir / "shared").c_str(), 0755), 0);
+        ASSERT_EQ(::symlink("../victim", (dir / "shared/DATA").c_str()), 0);
+        if (root) {
+            give(dir / "shared/DATA", c.link_owner);
+            ASSERT_EQ(::chown((dir / "shared").c_str(), DIRECTORY_OWNER, static_cast<gid_t>(-1)),
+                      0);
+        }
+        ASSERT_EQ(::chmod((dir / "shared").c_str(), c.directory_mode), 0);
+
+        WriteFailure failure = WriteFailure::none;
+        EXPECT_EQ(set_string(dir / "shared/DATA/VT_MENUSYSTEM.INI", "MenuSystem", "Call_to",
+                             "Start", failure),
+                  c.followed);
+        EXPECT_EQ(failure, c.followed ? WriteFailure::none : WriteFailure::foreign_link);
+        EXPECT_EQ(read_file(dir / "victim/VT_MENUSYSTEM.INI"),
+                  c.followed ? "export PATH\n[MenuSystem]\nCall_to=Start\n" : "export PATH\n");
+    }
+}
+
 struct NewFileOwnerCase {
     const char* what;
     uid_t directory_uid;

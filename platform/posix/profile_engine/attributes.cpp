@@ -131,9 +131,9 @@ bool carry_over_attributes(int old, const struct stat& old_info, int fresh) {
            (wanted.empty() || same_attributes(old, wanted, fresh));
 }
 
-void take_directory_owner(int fresh, const std::string& directory) {
+void take_directory_owner(int fresh, int directory) {
     struct stat holder {};
-    if (::geteuid() != 0 || ::stat(directory.c_str(), &holder) != 0 || holder.st_uid == 0) {
+    if (::geteuid() != 0 || ::fstat(directory, &holder) != 0 || holder.st_uid == 0) {
         return;
     }
     [[maybe_unused]] const int ignored = ::fchown(fresh, holder.st_uid, holder.st_gid);

@@ -21,6 +21,7 @@ bool carry_over_attributes(int old, const struct stat& old_info, int fresh);
 // under sudo must not leave the player's install with a profile file the player can't write.
 // Any other writer's file keeps the writer's, as every new file does. A file system that
 // refuses the change (one with no owners of its own) leaves the file as it was made.
-void take_directory_owner(int fresh, const std::string& directory);
+// `directory` holds the directory open.
+void take_directory_owner(int fresh, int directory);
 
 } // namespace profile_engine
