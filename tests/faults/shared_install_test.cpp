@@ -181,6 +181,27 @@ TEST(SharedInstall, EachPlayersSessionWritesTheSharedMenuSystemFile) {
     }
 }
 
+// A fresh install shared through a set-group-ID DATA: the menu-system file that the first
+// player's session makes must take the next player's writes.
+TEST(SharedInstall, AMenuSystemFileTheFirstPlayerMakesTakesTheNextPlayersWrites) {
+    REQUIRE_PLAYERS();
+    const mode_t umask_before = ::umask(022);
+    Install install;
+    own(install.data(), 0, PLAYERS, 02775);
+    for (const auto& [who, name] : {std::pair{&PLAYER_A, "A"}, std::pair{&PLAYER_B, "B"}}) {
+        SCOPED_TRACE(name);
+        plan_session(install, {std::string(MENU) + "\tmenu:Ends_in=QUIT\tmenu:Player=" + name});
+        const RunResult result = launch_as(install, *who);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.stderr_text.find("(write failed)"), std::string::npos)
+            << result.stderr_text;
+        EXPECT_EQ(plain_value(read_bytes(install.menu_file()), "MenuSystem", "Player"), name);
+    }
+    const std::string group = std::to_string(PLAYER_A.uid) + ":" + std::to_string(PLAYERS) + " ";
+    EXPECT_EQ(access_of(install.menu_file()), group + std::to_string(0664));
+    ::umask(umask_before);
+}
+
 struct PlantedLinkCase {
     const char* what;
     mode_t data_mode;

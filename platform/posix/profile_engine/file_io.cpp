@@ -179,7 +179,8 @@ bool creation_denied(int error) {
 }
 
 // Fills a new file with the new content, with the old file's attributes (where there was no old
-// file, the owner that take_directory_owner gives), flushed to disk before it is renamed:
+// file, the owner and mode that take_directory_owner and share_with_directory_group give),
+// flushed to disk before it is renamed:
 // without the flush a power loss soon after a write could leave an empty file on file systems
 // that don't order the data before the rename (XFS, ext4 without auto_da_alloc). It is most of
 // a write's time, and one write follows each game. The attributes come first, so that nothing
@@ -191,6 +192,7 @@ Replacement write_version(int fd, const WriteTarget& target, const NewContent& c
     }
     if (!old) {
         take_directory_owner(fd, target.directory.get());
+        share_with_directory_group(fd, target.directory.get());
     }
     return write_range(fd, content, 0, content.size()) && ::fsync(fd) == 0 ? Replacement::done
                                                                            : Replacement::failed;
