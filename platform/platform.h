@@ -64,10 +64,14 @@ std::string get_current_dir();
 // directories are the machine's shared ones, /tmp itself), so another user could have left
 // programs and profile files there for the launcher to run and read as the player's. A
 // directory that only its group may write (an install players share) is not. False wherever it
-// can't be looked at, and always on Windows, whose directories keep their access in ACLs.
+// can't be looked at, and always on Windows, whose directories keep their access in ACLs. On
+// Linux the directory looked at is held open for set_current_dir.
 bool dir_open_to_other_users(const std::string& dir);
 
-// Makes `dir` the current directory. Returns false when that failed.
+// Makes `dir` the current directory. Returns false when that failed. On Linux an absolute
+// `dir` is held open from the first time it is entered (or looked at): every later call enters
+// that same directory, wherever it has been moved, and fails once it has been removed; on
+// Windows a process's current directory can't be renamed or removed.
 bool set_current_dir(const std::string& dir);
 
 // True when `path` opens read-only (binary); the handle is closed at once, nothing read.

@@ -114,6 +114,31 @@ TEST(HostileInstallRoots, ALauncherWithoutStandardStreamsDamagesNoFile) {
     EXPECT_EQ(plain_value(menu, "MenuSystem", "Call_to"), "Start");
 }
 
+// After the first menu, another user who may write the root's parent renames the root away and
+// links a directory of their own in its place, with a menu-system file that asks for a game:
+// the game that runs must be the one of the root the launcher entered, not theirs.
+TEST(HostileInstallRoots, ARootRenamedAwayAndLinkedElsewhereStaysTheOneEntered) {
+    Install install;
+    const fs::path moved = install.work() / "Rerazoz.moved";
+    const fs::path planted = install.work() / "planted";
+    fs::create_directories(planted / "DATA");
+    for (const char* part : {MENU, GAME}) {
+        fs::copy_file(fault_child_program(), planted / part);
+    }
+    write_bytes(planted / "DATA" / "VT_MENUSYSTEM.INI", "[MenuSystem]\r\nEnds_in=CAMPAIGN\r\n");
+    install.set_plan({std::string(MENU) + "\treplace-root:" + moved.string() + ":" +
+                          planted.string() + "\tmenu:Ends_in=CAMPAIGN",
+                      std::string(GAME) + "\tmenu:Ends_in=QUIT"});
+    const RunResult result = install.launch({{"PATH", "/usr/bin:/bin"}});
+    expect_bounded("install root renamed away and linked elsewhere", result, 5, 64);
+    ASSERT_TRUE(fs::is_symlink(install.root())) << "the root was not replaced";
+    const std::vector<std::vector<std::string>> records = install.records();
+    ASSERT_EQ(records.size(), 2u) << result.stderr_text;
+    EXPECT_EQ(records[0].front(), install.root().string());
+    EXPECT_EQ(records[1].front(), moved.string());
+    EXPECT_EQ(records[1][1], GAME);
+}
+
 struct PlantedRootCase {
     const char* what;
     mode_t mode;

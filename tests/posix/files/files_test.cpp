@@ -62,6 +62,57 @@ TEST_F(Files, SetCurrentDirMapsLauncherPaths) {
     }
 }
 
+// A directory entered (or looked at) once is the one entered ever after: renamed away, with a
+// new directory or a link to another in its place, it is still entered, by its descriptor.
+TEST_F(Files, ADirectoryOnceEnteredIsEnteredWhereverItWasMoved) {
+    enum class FirstLook { entered, checked };
+    struct Case {
+        const char* what;
+        FirstLook first;
+        bool link; // else a new directory takes the name
+    };
+    const std::vector<Case> cases = {
+        {"entered, then a new directory in its place", FirstLook::entered, false},
+        {"entered, then a link to another directory in its place", FirstLook::entered, true},
+        {"looked at as a fallback root, then a link in its place", FirstLook::checked, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string root = dir / ("root" + std::to_string(n));
+        const std::string moved = dir / ("moved" + std::to_string(n));
+        const std::string other = dir / ("other" + std::to_string(n++));
+        ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(other.c_str(), 0755), 0);
+        if (c.first == FirstLook::entered) {
+            ASSERT_TRUE(platform::set_current_dir(root + "\\"));
+        } else {
+            ASSERT_FALSE(platform::dir_open_to_other_users(root));
+        }
+        ASSERT_EQ(::chdir("/"), 0);
+        ASSERT_EQ(::rename(root.c_str(), moved.c_str()), 0);
+        ASSERT_EQ(c.link ? ::symlink(other.c_str(), root.c_str()) : ::mkdir(root.c_str(), 0755), 0);
+        EXPECT_TRUE(platform::set_current_dir(root + "\\"));
+        EXPECT_EQ(platform::get_current_dir(), moved);
+        EXPECT_TRUE(platform::set_current_dir(root));
+        EXPECT_EQ(platform::get_current_dir(), moved);
+    }
+}
+
+// A directory removed since it was entered is entered no more, not even when a new one has
+// taken its name: the caller learns that it can't be entered.
+TEST_F(Files, ADirectoryRemovedSinceItWasEnteredIsNotEntered) {
+    const std::string root = dir / "root";
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    ASSERT_TRUE(platform::set_current_dir(root + "\\"));
+    ASSERT_EQ(::chdir("/"), 0);
+    ASSERT_EQ(::rmdir(root.c_str()), 0);
+    EXPECT_FALSE(platform::set_current_dir(root + "\\"));
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    EXPECT_FALSE(platform::set_current_dir(root + "\\"));
+    EXPECT_EQ(platform::get_current_dir(), "/");
+}
+
 TEST_F(Files, OpensForReading) {
     write_file(dir / "Data/SETTING.HAL", "");
     std::filesystem::create_directories(dir / "Data/setting.dir");
