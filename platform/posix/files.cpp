@@ -1,5 +1,6 @@
 // The current directory and the open test on Linux. Launcher paths reach the file system
 // through as_given_then_mapped, so backslashes and Windows letter case are taken care of.
+#include "directory_access.h"
 #include "entered_directories.h"
 #include "owned_descriptor.h"
 #include "path_mapping.h"
@@ -48,24 +49,22 @@ std::string get_current_dir() {
     }
 }
 
-// Write permission for others, not an ACL entry, is what a directory such as /tmp has; a
-// directory of the player's own that the player opened to everyone is the player's choice.
-// Root's own such directories are the machine's shared ones (/tmp, /var/tmp, /dev/shm), chosen
-// by no one: a player who ran the launcher there with sudo would run what others left. The
-// directory is held open from this look on (entered_directory), so the directory that passed
-// is the one that set_current_dir enters.
+// The directory is held open from this look on (entered_directory), so the directory that
+// passed is the one that set_current_dir enters. Root's own world-writable directories are the
+// machine's shared ones (/tmp, /var/tmp, /dev/shm), chosen by no one: a player who ran the
+// launcher there with sudo would run what others left. A directory whose ACL can't be read
+// counts as one that others may write.
 bool dir_open_to_other_users(const std::string& dir) {
     if (dir.empty()) {
         return false;
     }
     const int fd = held_directory(dir);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) ||
-        (info.st_mode & S_IWOTH) == 0) {
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
         return false;
     }
-    const uid_t player = ::geteuid();
-    return info.st_uid != player || player == 0;
+    std::string acl;
+    return !posix::read_access_acl(fd, acl) || posix::others_could_fill(info, acl, ::geteuid());
 }
 
 // A directory removed since it was first entered is not entered again (fchdir would still

@@ -2,9 +2,12 @@
 // builds survives the root, or, where the root can't name its directory, the launcher ends
 // quietly without touching anything.
 #include "bounds.h"
+#include "extended_attributes.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,12 +148,16 @@ struct PlantedRootCase {
     bool another_users; // else the player's own
     bool from_registry; // else the current directory, for want of a registry file
     bool played;
+    bool acl_lets_another_write = false; // an ACL entry gives another user write permission
+    bool as_plain_player = false;        // the player is the user "nobody", not root
 };
 
 // A player who starts the launcher without a registry file in a directory where anyone may put
 // files (a /tmp of sorts) must not run the "mymenu" another user left there, nor read the
-// profile files beside it, nor may root in its own /tmp. A directory only a group may write (a
-// shared install) and a root that the registry names are the player's choice, and play.
+// profile files beside it, nor may root in its own /tmp, nor anyone in another user's own
+// directory or one that an ACL lets another user write. A directory of root's that only a group
+// may write (a shared install) and a root that the registry names are the player's choice, and
+// play.
 TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlantedThere) {
     if (!running_as_root()) {
         GTEST_SKIP() << "needs root, to give the directory to another user";
@@ -162,7 +169,11 @@ TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlanted
         // The player here is root, whose own such directory is the machine's shared one: a
         // player's own directory plays (tests/posix/files: DirectoriesOpenToOtherUsers).
         {"sticky, world-writable, root's own, the player root: a /tmp", 01777, false, false, false},
-        {"group-writable, another user's", 0775, true, false, true},
+        {"group-writable, another user's", 0775, true, false, false},
+        {"another user's, writable by that user alone", 0755, true, false, false},
+        {"root's own, an ACL lets another user write", 0755, false, false, false, true},
+        {"the player's own, sticky and world-writable", 01777, false, false, false, false, true},
+        {"group-writable, set-group-ID, root's own: a shared install", 02775, false, false, true},
         {"sticky, world-writable, another user's, named by the registry", 01777, true, true, true},
     };
     for (const PlantedRootCase& c : cases) {
@@ -176,9 +187,15 @@ TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlanted
         if (!c.played) {
             fs::remove(install.data() / "SETTING.HAL"); // the set-up program would run too
         }
-        ASSERT_EQ(::chown(install.root().c_str(), c.another_users ? other : ::geteuid(), 0), 0);
+        const uid_t owner = c.another_users || c.as_plain_player ? other : ::geteuid();
+        ASSERT_EQ(::chown(install.root().c_str(), owner, 0), 0);
         ASSERT_EQ(::chmod(install.root().c_str(), c.mode), 0);
-        const RunResult result = install.launch({{"PATH", "/usr/bin:/bin"}});
+        if (c.acl_lets_another_write &&
+            !test_attributes::set_attribute(install.root(), test_attributes::ACCESS_ACL,
+                                            test_attributes::acl_letting_user_write(other))) {
+            GTEST_SKIP() << "no ACL on this file system: " << std::strerror(errno);
+        }
+        const RunResult result = install.launch({{"PATH", "/usr/bin:/bin"}}, 60, c.as_plain_player);
         if (c.played) {
             expect_played(install, result, c.what);
             continue;
