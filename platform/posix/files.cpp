@@ -26,7 +26,11 @@ int held_directory(const std::string& dir) {
     bool first = false;
     const int fd = posix::entered_directory(dir, first);
     if (first && trace_enabled()) {
-        write_trace_line("directory \"" + posix::slashed_path(dir) +
+        std::string shown = posix::slashed_path(dir);
+        while (shown.size() > 1 && shown.back() == '/') {
+            shown.pop_back();
+        }
+        write_trace_line("directory \"" + shown +
                          "\" held open: entered as it is now, whatever is renamed or linked in "
                          "its place");
     }
