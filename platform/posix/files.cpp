@@ -17,8 +17,6 @@ namespace platform {
 
 using posix::as_given_then_mapped;
 
-// Empty when the current directory can't be named (it was removed, or a parent is not
-// searchable): the caller then has no directory to fall back on, as with an empty root.
 namespace {
 
 // The directory held for `dir`; the trace names it once, when it is first held.
@@ -39,6 +37,8 @@ int held_directory(const std::string& dir) {
 
 } // namespace
 
+// Empty when the current directory can't be named (it was removed, or a parent is not
+// searchable): the caller then has no directory to fall back on, as with an empty root.
 std::string get_current_dir() {
     std::string buffer(256, '\0');
     for (;;) {
