@@ -59,15 +59,20 @@ void show_alarm_box(const char* text, const char* caption);
 std::string get_current_dir();
 
 // True when `dir`, the current directory that the launcher would take as the install root for
-// want of one from the registry, is no place to take a game from: every user may write it
-// (sticky or not) and it isn't the player's own, or the player is root (whose own such
-// directories are the machine's shared ones, /tmp itself), so another user could have left
-// programs and profile files there for the launcher to run and read as the player's. A
-// directory that only its group may write (an install players share) is not. False wherever it
-// can't be looked at, and always on Windows, whose directories keep their access in ACLs.
+// want of one from the registry, is no place to take a game from, as another user could have
+// left programs and profile files there for the launcher to run and read as the player's: it
+// belongs to a user who is neither the player nor root (for root, to anyone but root), every
+// user may write it (sticky or not, the player's own too: a tmpfs of the player's with mode
+// 1777), or an ACL entry lets another user or a named group write it. A directory that only
+// its owning group may write besides its owner (an install players share) is not. False
+// wherever it can't be looked at, and always on Windows, whose directories keep their access
+// in ACLs. On Linux the directory looked at is held open for set_current_dir.
 bool dir_open_to_other_users(const std::string& dir);
 
-// Makes `dir` the current directory. Returns false when that failed.
+// Makes `dir` the current directory. Returns false when that failed. On Linux an absolute
+// `dir` is held open from the first time it is entered (or looked at): every later call enters
+// that same directory, wherever it has been moved, and fails once it has been removed; on
+// Windows a process's current directory can't be renamed or removed.
 bool set_current_dir(const std::string& dir);
 
 // True when `path` opens read-only (binary); the handle is closed at once, nothing read.

@@ -1,5 +1,7 @@
 // The current directory and the open test on Linux. Launcher paths reach the file system
 // through as_given_then_mapped, so backslashes and Windows letter case are taken care of.
+#include "directory_access.h"
+#include "entered_directories.h"
 #include "owned_descriptor.h"
 #include "path_mapping.h"
 #include "platform.h"
@@ -14,6 +16,26 @@
 namespace platform {
 
 using posix::as_given_then_mapped;
+
+namespace {
+
+// The directory held for `dir`; the trace names it once, when it is first held.
+int held_directory(const std::string& dir) {
+    bool first = false;
+    const int fd = posix::entered_directory(dir, first);
+    if (first && trace_enabled()) {
+        std::string shown = posix::slashed_path(dir);
+        while (shown.size() > 1 && shown.back() == '/') {
+            shown.pop_back();
+        }
+        write_trace_line("directory \"" + shown +
+                         "\" held open: entered as it is now, whatever is renamed or linked in "
+                         "its place");
+    }
+    return fd;
+}
+
+} // namespace
 
 // Empty when the current directory can't be named (it was removed, or a parent is not
 // searchable): the caller then has no directory to fall back on, as with an empty root.
@@ -31,26 +53,43 @@ std::string get_current_dir() {
     }
 }
 
-// Write permission for others, not an ACL entry, is what a directory such as /tmp has; a
-// directory of the player's own that the player opened to everyone is the player's choice.
-// Root's own such directories are the machine's shared ones (/tmp, /var/tmp, /dev/shm), chosen
-// by no one: a player who ran the launcher there with sudo would run what others left.
+// The directory is held open from this look on (entered_directory), so the directory that
+// passed is the one that set_current_dir enters. Root's own world-writable directories are the
+// machine's shared ones (/tmp, /var/tmp, /dev/shm), chosen by no one: a player who ran the
+// launcher there with sudo would run what others left. A directory whose ACL can't be read
+// counts as one that others may write.
 bool dir_open_to_other_users(const std::string& dir) {
-    struct stat info {};
-    if (dir.empty() || ::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        (info.st_mode & S_IWOTH) == 0) {
+    if (dir.empty()) {
         return false;
     }
-    const uid_t player = ::geteuid();
-    return info.st_uid != player || player == 0;
+    const int fd = held_directory(dir);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    std::string acl;
+    return !posix::read_access_acl(fd, acl) || posix::others_could_fill(info, acl, ::geteuid());
 }
 
+// A directory removed since it was first entered is not entered again (fchdir would still
+// enter it, empty and beyond creating anything in it): the caller learns that it can't be
+// entered, and no other directory that took its name is entered in its place.
 bool set_current_dir(const std::string& dir) {
     if (dir.empty()) {
         return false;
     }
-    return as_given_then_mapped(dir,
-                                [](const std::string& path) { return ::chdir(path.c_str()) == 0; });
+    const int fd = held_directory(dir);
+    if (fd < 0) {
+        return false;
+    }
+    if (posix::directory_removed(fd)) {
+        if (trace_enabled()) {
+            write_trace_line("the directory \"" + posix::slashed_path(dir) +
+                             "\" has been removed since it was entered");
+        }
+        return false;
+    }
+    return ::fchdir(fd) == 0;
 }
 
 // O_NONBLOCK keeps a FIFO without a writer from blocking the open; a directory opens on

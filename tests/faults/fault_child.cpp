@@ -18,6 +18,9 @@
 //   grandchild:MS:FILE   leave a process behind that keeps the standard streams open,
 //                        waits MS milliseconds, creates FILE and ends
 //   close-streams        close standard input, output and error, and go on
+//   replace-root:MOVED:TARGET  rename the current directory (the install root) to the path
+//                        MOVED and put a symbolic link to TARGET in its place, as a user who
+//                        may write the root's parent could
 // A start with no plan line left sets Restart=NO and Ends_in=END and ends with 0, so a test
 // whose plan ran out can't go on forever; a start as another part than planned does the
 // same and ends with 98.
@@ -133,6 +136,12 @@ bool perform(const std::string& action, int& status) {
         die_by(SIGKILL);
     } else if (verb == "grandchild") {
         leave_grandchild(fields);
+    } else if (verb == "replace-root" && fields.size() == 3) {
+        const std::string root = platform::get_current_dir();
+        if (::rename(root.c_str(), fields[1].c_str()) != 0 ||
+            ::symlink(fields[2].c_str(), root.c_str()) != 0) {
+            std::perror("fault child: replace-root");
+        }
     } else if (verb == "close-streams") {
         ::close(0);
         ::close(1);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <grp.h>
 #include <iostream>
@@ -180,6 +181,27 @@ TEST(SharedInstall, EachPlayersSessionWritesTheSharedMenuSystemFile) {
     }
 }
 
+// A fresh install shared through a set-group-ID DATA: the menu-system file that the first
+// player's session makes must take the next player's writes.
+TEST(SharedInstall, AMenuSystemFileTheFirstPlayerMakesTakesTheNextPlayersWrites) {
+    REQUIRE_PLAYERS();
+    const mode_t umask_before = ::umask(022);
+    Install install;
+    own(install.data(), 0, PLAYERS, 02775);
+    for (const auto& [who, name] : {std::pair{&PLAYER_A, "A"}, std::pair{&PLAYER_B, "B"}}) {
+        SCOPED_TRACE(name);
+        plan_session(install, {std::string(MENU) + "\tmenu:Ends_in=QUIT\tmenu:Player=" + name});
+        const RunResult result = launch_as(install, *who);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.stderr_text.find("(write failed)"), std::string::npos)
+            << result.stderr_text;
+        EXPECT_EQ(plain_value(read_bytes(install.menu_file()), "MenuSystem", "Player"), name);
+    }
+    const std::string group = std::to_string(PLAYER_A.uid) + ":" + std::to_string(PLAYERS) + " ";
+    EXPECT_EQ(access_of(install.menu_file()), group + std::to_string(0664));
+    ::umask(umask_before);
+}
+
 struct PlantedLinkCase {
     const char* what;
     mode_t data_mode;
@@ -252,6 +274,60 @@ TEST(SharedInstall, AProfileFileRootCreatesInAPlayersInstallStaysThePlayers) {
         << as_player.stderr_text;
     EXPECT_EQ(plain_value(read_bytes(install.menu_file()), "MenuSystem", "Player"), "A");
     EXPECT_EQ(plain_value(read_bytes(install.menu_file()), "MenuSystem", "Call_to"), "Start");
+}
+
+// The environment that makes the program swap `data` for a link to `to` at its first flush
+// (swap_at_flush.cpp), as the player could while root's write holds the directory's owner.
+Environment swap_at_first_flush(const fs::path& data, const fs::path& to) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    // The hook is preloaded before a sanitizer's run-time library, which would refuse to run.
+    const std::string asan_options =
+        std::string(asan && asan[0] ? std::string(asan) + ":" : "") + "verify_asan_link_order=0";
+    return {{"LD_PRELOAD", RRZ_SWAP_AT_FLUSH},
+            {"RRZ_SWAP_DIR", data.string()},
+            {"RRZ_SWAP_TO", to.string()},
+            {"ASAN_OPTIONS", asan_options}};
+}
+
+// Root writes a player's missing menu-system file, with the profile tool or a whole session,
+// and the player swaps DATA for a link to a directory of root's while the new version is
+// flushed: the file must still go to the DATA that was checked, the player's, and nothing of
+// the player's may appear in root's directory.
+TEST(SharedInstall, ADirectorySwappedDuringRootsWriteGetsNoFileOfThePlayers) {
+    REQUIRE_PLAYERS();
+    for (const bool session : {false, true}) {
+        SCOPED_TRACE(session ? "a launcher session" : "rerazoz-profile set");
+        Install install;
+        own(install.data(), PLAYER_A.uid, PLAYER_A.gid, 0755);
+        const fs::path roots = install.work() / "roots-own";
+        fs::create_directory(roots);
+        own(roots, 0, 0, 0755);
+        const Environment swap = swap_at_first_flush(install.data(), roots);
+        RunResult result;
+        if (session) {
+            plan_session(install, {std::string(MENU) + "\tmenu:Ends_in=QUIT"});
+            result = install.launch(swap);
+        } else {
+            RunOptions options;
+            options.argv = {profile_tool(), "set",     install.menu_file().string(),
+                            "MenuSystem",   "Call_to", "Start"};
+            options.dir = "/";
+            options.env = swap;
+            result = run_program(options);
+        }
+        EXPECT_EQ(result.status, 0) << result.stderr_text;
+        ASSERT_TRUE(fs::is_symlink(install.data())) << "the swap was not made";
+        const fs::path checked = install.work() / "Rerazoz" / "DATA.moved";
+        const std::string owner = std::to_string(PLAYER_A.uid) + ":" + std::to_string(PLAYER_A.gid);
+        EXPECT_EQ(access_of(checked / "VT_MENUSYSTEM.INI").substr(0, owner.size() + 1),
+                  owner + " ");
+        EXPECT_NE(read_bytes(checked / "VT_MENUSYSTEM.INI").find("Call_to=Start"),
+                  std::string::npos);
+        for (const auto& entry : fs::directory_iterator(roots)) {
+            EXPECT_EQ(access_of(entry.path()).substr(0, 4), "0:0 ") << entry.path();
+        }
+        EXPECT_EQ(temporary_files(roots), std::vector<std::string>{});
+    }
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // builds survives the root, or, where the root can't name its directory, the launcher ends
 // quietly without touching anything.
 #include "bounds.h"
+#include "extended_attributes.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,18 +135,47 @@ TEST(HostileInstallRoots, ALauncherWithoutStandardStreamsDamagesNoFile) {
     EXPECT_EQ(plain_value(menu, "MenuSystem", "Call_to"), "Start");
 }
 
+// After the first menu, another user who may write the root's parent renames the root away and
+// links a directory of their own in its place, with a menu-system file that asks for a game:
+// the game that runs must be the one of the root the launcher entered, not theirs.
+TEST(HostileInstallRoots, ARootRenamedAwayAndLinkedElsewhereStaysTheOneEntered) {
+    Install install;
+    const fs::path moved = install.work() / "Rerazoz.moved";
+    const fs::path planted = install.work() / "planted";
+    fs::create_directories(planted / "DATA");
+    for (const char* part : {MENU, GAME}) {
+        fs::copy_file(fault_child_program(), planted / part);
+    }
+    write_bytes(planted / "DATA" / "VT_MENUSYSTEM.INI", "[MenuSystem]\r\nEnds_in=CAMPAIGN\r\n");
+    install.set_plan({std::string(MENU) + "\treplace-root:" + moved.string() + ":" +
+                          planted.string() + "\tmenu:Ends_in=CAMPAIGN",
+                      std::string(GAME) + "\tmenu:Ends_in=QUIT"});
+    const RunResult result = install.launch({{"PATH", "/usr/bin:/bin"}});
+    expect_bounded("install root renamed away and linked elsewhere", result, 5, 64);
+    ASSERT_TRUE(fs::is_symlink(install.root())) << "the root was not replaced";
+    const std::vector<std::vector<std::string>> records = install.records();
+    ASSERT_EQ(records.size(), 2u) << result.stderr_text;
+    EXPECT_EQ(records[0].front(), install.root().string());
+    EXPECT_EQ(records[1].front(), moved.string());
+    EXPECT_EQ(records[1][1], GAME);
+}
+
 struct PlantedRootCase {
     const char* what;
     mode_t mode;
     bool another_users; // else the player's own
     bool from_registry; // else the current directory, for want of a registry file
     bool played;
+    bool acl_lets_another_write = false; // an ACL entry gives another user write permission
+    bool as_plain_player = false;        // the player is the user "nobody", not root
 };
 
 // A player who starts the launcher without a registry file in a directory where anyone may put
 // files (a /tmp of sorts) must not run the "mymenu" another user left there, nor read the
-// profile files beside it, nor may root in its own /tmp. A directory only a group may write (a
-// shared install) and a root that the registry names are the player's choice, and play.
+// profile files beside it, nor may root in its own /tmp, nor anyone in another user's own
+// directory or one that an ACL lets another user write. A directory of root's that only a group
+// may write (a shared install) and a root that the registry names are the player's choice, and
+// play.
 TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlantedThere) {
     if (!running_as_root()) {
         GTEST_SKIP() << "needs root, to give the directory to another user";
@@ -155,7 +187,11 @@ TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlanted
         // The player here is root, whose own such directory is the machine's shared one: a
         // player's own directory plays (tests/posix/files: DirectoriesOpenToOtherUsers).
         {"sticky, world-writable, root's own, the player root: a /tmp", 01777, false, false, false},
-        {"group-writable, another user's", 0775, true, false, true},
+        {"group-writable, another user's", 0775, true, false, false},
+        {"another user's, writable by that user alone", 0755, true, false, false},
+        {"root's own, an ACL lets another user write", 0755, false, false, false, true},
+        {"the player's own, sticky and world-writable", 01777, false, false, false, false, true},
+        {"group-writable, set-group-ID, root's own: a shared install", 02775, false, false, true},
         {"sticky, world-writable, another user's, named by the registry", 01777, true, true, true},
     };
     for (const PlantedRootCase& c : cases) {
@@ -169,9 +205,15 @@ TEST(HostileInstallRoots, AFallbackDirectoryOpenToOtherUsersStartsNothingPlanted
         if (!c.played) {
             fs::remove(install.data() / "SETTING.HAL"); // the set-up program would run too
         }
-        ASSERT_EQ(::chown(install.root().c_str(), c.another_users ? other : ::geteuid(), 0), 0);
+        const uid_t owner = c.another_users || c.as_plain_player ? other : ::geteuid();
+        ASSERT_EQ(::chown(install.root().c_str(), owner, 0), 0);
         ASSERT_EQ(::chmod(install.root().c_str(), c.mode), 0);
-        const RunResult result = install.launch({{"PATH", "/usr/bin:/bin"}});
+        if (c.acl_lets_another_write &&
+            !test_attributes::set_attribute(install.root(), test_attributes::ACCESS_ACL,
+                                            test_attributes::acl_letting_user_write(other))) {
+            GTEST_SKIP() << "no ACL on this file system: " << std::strerror(errno);
+        }
+        const RunResult result = install.launch({{"PATH", "/usr/bin:/bin"}}, 60, c.as_plain_player);
         if (c.played) {
             expect_played(install, result, c.what);
             continue;

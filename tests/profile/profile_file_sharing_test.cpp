@@ -200,6 +200,89 @@ TEST(ProfileFileSharing, ALinkInADirectoryOthersCanWriteIsFollowedOnlyWhenTruste
     }
 }
 
+// The same rule for a link in place of the directory that holds the file: a stranger's DATA
+// link in a directory others can write would turn the write into a directory of the writer's.
+TEST(ProfileFileSharing, ALinkInPlaceOfTheFilesDirectoryFollowsTheSameRule) {
+    const std::vector<LinkCase> cases = {
+        {"sticky, world-writable: a stranger's link", 01777, Who::stranger, false},
+        {"group-writable: a stranger's link", 0775, Who::stranger, false},
+        {"sticky, world-writable: the writer's link", 01777, Who::writer, true},
+        {"sticky, world-writable: the directory owner's link", 01777, Who::directory_owner, true},
+        {"writable by its owner only: a stranger's link", 0755, Who::stranger, true},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!root && c.link_owner != Who::writer) {
+            continue; // only root can give a link away; the writer's own links are tested
+        }
+        const ScratchDir dir;
+        ASSERT_EQ(::mkdir((dir / "victim").c_str(), 0755), 0);
+        write_file(dir / "victim/VT_MENUSYSTEM.INI", "export PATH\n", 0644);
+        ASSERT_EQ(::mkdir((dir / "shared").c_str(), 0755), 0);
+        ASSERT_EQ(::symlink("../victim", (dir / "shared/DATA").c_str()), 0);
+        if (root) {
+            give(dir / "shared/DATA", c.link_owner);
+            ASSERT_EQ(::chown((dir / "shared").c_str(), DIRECTORY_OWNER, static_cast<gid_t>(-1)),
+                      0);
+        }
+        ASSERT_EQ(::chmod((dir / "shared").c_str(), c.directory_mode), 0);
+
+        WriteFailure failure = WriteFailure::none;
+        EXPECT_EQ(set_string(dir / "shared/DATA/VT_MENUSYSTEM.INI", "MenuSystem", "Call_to",
+                             "Start", failure),
+                  c.followed);
+        EXPECT_EQ(failure, c.followed ? WriteFailure::none : WriteFailure::foreign_link);
+        EXPECT_EQ(read_file(dir / "victim/VT_MENUSYSTEM.INI"),
+                  c.followed ? "export PATH\n[MenuSystem]\nCall_to=Start\n" : "export PATH\n");
+    }
+}
+
+struct NewFileModeCase {
+    const char* what;
+    mode_t directory_mode;
+    bool other_group; // the directory's group is not the writer's (root only)
+    bool file_exists; // with mode 0644, which it keeps
+    mode_t mode;      // the file's mode after the write, under the umask 022
+};
+
+// A file made in a directory its group may write gets the group-write bit, when it has the
+// directory's group, so the next player of the group can write it; never the other-write bit.
+TEST(ProfileFileSharing, ANewFileInADirectoryItsGroupMayWriteIsTheGroups) {
+    const std::vector<NewFileModeCase> cases = {
+        {"group-writable", 0775, false, false, 0664},
+        {"group-writable, set-group-ID, another group", 02775, true, false, 0664},
+        {"world-writable", 0777, false, false, 0664},
+        {"sticky, world-writable", 01777, false, false, 0664},
+        {"writable by its owner only", 0755, false, false, 0644},
+        {"group-writable, another group, not set-group-ID", 0775, true, false, 0644},
+        {"group-writable, set-group-ID, an existing file", 02775, true, true, 0644},
+    };
+    const mode_t umask_before = ::umask(022);
+    for (const NewFileModeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.other_group && ::geteuid() != 0) {
+            continue; // only root can give the directory a group of no account
+        }
+        const ScratchDir dir;
+        const std::string data = dir / "DATA";
+        ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+        const std::string file = data + "/VT_MENUSYSTEM.INI";
+        if (c.other_group) {
+            ASSERT_EQ(::chown(data.c_str(), static_cast<uid_t>(-1), 61004), 0);
+        }
+        ASSERT_EQ(::chmod(data.c_str(), c.directory_mode), 0);
+        if (c.file_exists) {
+            write_file(file, "[MenuSystem]\r\n", 0644);
+        }
+        ASSERT_TRUE(set_string(file, "MenuSystem", "Call_to", "Start"));
+        EXPECT_EQ(status_of(file).st_mode & 07777, c.mode);
+        ASSERT_TRUE(set_string(file, "MenuSystem", "Call_to", "Exit")); // a replace keeps it
+        EXPECT_EQ(status_of(file).st_mode & 07777, c.mode);
+    }
+    ::umask(umask_before);
+}
+
 struct NewFileOwnerCase {
     const char* what;
     uid_t directory_uid;

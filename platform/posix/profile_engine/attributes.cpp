@@ -131,12 +131,26 @@ bool carry_over_attributes(int old, const struct stat& old_info, int fresh) {
            (wanted.empty() || same_attributes(old, wanted, fresh));
 }
 
-void take_directory_owner(int fresh, const std::string& directory) {
+void take_directory_owner(int fresh, int directory) {
     struct stat holder {};
-    if (::geteuid() != 0 || ::stat(directory.c_str(), &holder) != 0 || holder.st_uid == 0) {
+    if (::geteuid() != 0 || ::fstat(directory, &holder) != 0 || holder.st_uid == 0) {
         return;
     }
     [[maybe_unused]] const int ignored = ::fchown(fresh, holder.st_uid, holder.st_gid);
+}
+
+void share_with_directory_group(int fresh, int directory) {
+    struct stat holder {};
+    struct stat made {};
+    if (::fstat(directory, &holder) != 0 || (holder.st_mode & S_IWGRP) == 0 ||
+        ::fstat(fresh, &made) != 0 || made.st_gid != holder.st_gid ||
+        (made.st_mode & S_IWGRP) != 0) {
+        return;
+    }
+    if (::fgetxattr(fresh, "system.posix_acl_access", nullptr, 0) >= 0) {
+        return; // the group bits are the ACL's mask: the directory's default ACL decided
+    }
+    [[maybe_unused]] const int ignored = ::fchmod(fresh, (made.st_mode & 07777) | S_IWGRP);
 }
 
 } // namespace profile_engine

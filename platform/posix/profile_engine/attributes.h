@@ -21,6 +21,14 @@ bool carry_over_attributes(int old, const struct stat& old_info, int fresh);
 // under sudo must not leave the player's install with a profile file the player can't write.
 // Any other writer's file keeps the writer's, as every new file does. A file system that
 // refuses the change (one with no owners of its own) leaves the file as it was made.
-void take_directory_owner(int fresh, const std::string& directory);
+// `directory` holds the directory open.
+void take_directory_owner(int fresh, int directory);
+
+// Gives `fresh`, a new file that is to stand in `directory` where no file stood, the
+// group-write bit when the directory's group may write the directory and the file has that
+// group (a set-group-ID directory of an install that players share): the next player of the
+// group must be able to write the file that the first one made. Never the other-write bit; a
+// file whose access an ACL decides (one inherited from a default ACL) keeps what it was given.
+void share_with_directory_group(int fresh, int directory);
 
 } // namespace profile_engine

@@ -4,6 +4,7 @@
 #include "profile_engine.h"
 
 #include "attributes.h"
+#include "held_directory.h"
 #include "owned_descriptor.h"
 #include "whole_file.h"
 #include "write_target.h"
@@ -22,24 +23,28 @@ namespace profile_engine {
 namespace {
 
 using platform::posix::OwnedDescriptor;
+using platform::posix::parent_of;
 
-// Removes a temporary file unless the rename over the old file went through.
+// Removes a temporary file of the target's directory unless the rename over the old file went
+// through.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(int directory, std::string name)
+        : directory_(directory), name_(std::move(name)) {}
     ~TemporaryFile() {
         if (!kept_) {
-            ::unlink(path_.c_str());
+            ::unlinkat(directory_, name_.c_str(), 0);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
     void keep() { kept_ = true; }
 
   private:
-    std::string path_;
+    int directory_;
+    std::string name_;
     bool kept_ = false;
 };
 
@@ -66,7 +71,7 @@ Opened read_whole(const std::string& path, std::string& content, struct stat& in
     }
 }
 
-// A name beside `target` that no one else uses is sought from this seed on.
+// A name beside the file `name` that no one else uses is sought from this seed on.
 struct NameSeed {
     unsigned long value;
     NameSeed() {
@@ -75,20 +80,20 @@ struct NameSeed {
         value = static_cast<unsigned long>(now.tv_nsec) ^
                 (static_cast<unsigned long>(::getpid()) << 16);
     }
-    std::string next(const std::string& target) {
+    std::string next(const std::string& name) {
         value = value * 6364136223846793005UL + 1442695040888963407UL;
-        return parent_of(target) + "/." + target.substr(target.find_last_of('/') + 1) + ".rrz-" +
-               std::to_string(value >> 20);
+        return "." + name + ".rrz-" + std::to_string(value >> 20);
     }
 };
 
-// Creates a new, empty file beside `target` under a name no one else uses. The mode 0666 lets
-// the umask (and any default ACL) decide, as for any new file.
-int create_temporary(const std::string& target, std::string& path) {
+// Creates a new, empty file beside the target under a name no one else uses. The mode 0666
+// lets the umask (and any default ACL) decide, as for any new file.
+int create_temporary(const WriteTarget& target, std::string& name) {
     NameSeed seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = seed.next(target);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        name = seed.next(target.name);
+        const int fd = ::openat(target.directory.get(), name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -96,20 +101,21 @@ int create_temporary(const std::string& target, std::string& path) {
     return -1;
 }
 
-// An unnamed file in the directory of `target` (O_TMPFILE), or -1 where the file system has
+// An unnamed file in the target's directory (O_TMPFILE), or -1 where the file system has
 // none: a writer killed while it writes the new version then leaves nothing behind.
-int create_unnamed(const std::string& target) {
-    return ::open(parent_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+int create_unnamed(const WriteTarget& target) {
+    return ::openat(target.directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
-// Gives the unnamed file `fd` a name beside `target`, for the rename. False where it can't be
-// named (no /proc, or the name is taken a hundred times).
-bool name_unnamed(int fd, const std::string& target, std::string& path) {
+// Gives the unnamed file `fd` a name beside the target, for the rename. False where it can't
+// be named (no /proc, or the name is taken a hundred times).
+bool name_unnamed(int fd, const WriteTarget& target, std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     NameSeed seed;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = seed.next(target);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        name = seed.next(target.name);
+        if (::linkat(AT_FDCWD, self.c_str(), target.directory.get(), name.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0) {
             return true;
         }
         if (errno != EEXIST) {
@@ -173,40 +179,44 @@ bool creation_denied(int error) {
 }
 
 // Fills a new file with the new content, with the old file's attributes (where there was no old
-// file, the owner that take_directory_owner gives), flushed to disk before it is renamed:
+// file, the owner and mode that take_directory_owner and share_with_directory_group give),
+// flushed to disk before it is renamed:
 // without the flush a power loss soon after a write could leave an empty file on file systems
 // that don't order the data before the rename (XFS, ext4 without auto_da_alloc). It is most of
 // a write's time, and one write follows each game. The attributes come first, so that nothing
 // is written when they can't be carried over.
-Replacement write_version(int fd, const std::string& target, const NewContent& content,
+Replacement write_version(int fd, const WriteTarget& target, const NewContent& content,
                           const OldFile* old) {
     if (old && !carry_over_attributes(old->fd, old->info, fd)) {
         return Replacement::in_place;
     }
     if (!old) {
-        take_directory_owner(fd, parent_of(target));
+        take_directory_owner(fd, target.directory.get());
+        share_with_directory_group(fd, target.directory.get());
     }
     return write_range(fd, content, 0, content.size()) && ::fsync(fd) == 0 ? Replacement::done
                                                                            : Replacement::failed;
 }
 
-// Closes the new version's file and renames it over `target`; the temporary name goes on any
-// failure.
-Replacement rename_over(OwnedDescriptor& fd, const std::string& path, const std::string& target) {
-    TemporaryFile temporary(path);
-    if (!fd.close() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
+// Closes the new version's file and renames it, `name` in the target's directory, over the
+// target; the temporary name goes on any failure.
+Replacement rename_over(OwnedDescriptor& fd, const std::string& name, const WriteTarget& target) {
+    const int directory = target.directory.get();
+    TemporaryFile temporary(directory, name);
+    if (!fd.close() ||
+        ::renameat(directory, temporary.name().c_str(), directory, target.name.c_str()) != 0) {
         return Replacement::failed;
     }
     temporary.keep();
     return Replacement::done;
 }
 
-// Writes the new content to a new file and renames it over `target`. The new version is
+// Writes the new content to a new file and renames it over the target. The new version is
 // written unnamed where the file system allows and named only just before the rename, so a
 // writer killed on the way leaves no temporary file (but in that last instant). On any
-// failure the temporary file goes and `target` is untouched.
-Replacement replace_file(const std::string& target, const NewContent& content, const OldFile* old) {
-    std::string path;
+// failure the temporary file goes and the target is untouched.
+Replacement replace_file(const WriteTarget& target, const NewContent& content, const OldFile* old) {
+    std::string name;
     OwnedDescriptor unnamed(create_unnamed(target));
     if (!unnamed.is_open() && creation_denied(errno)) {
         return old ? Replacement::in_place : Replacement::failed;
@@ -216,20 +226,20 @@ Replacement replace_file(const std::string& target, const NewContent& content, c
         if (written != Replacement::done) {
             return written;
         }
-        if (name_unnamed(unnamed.get(), target, path)) {
-            return rename_over(unnamed, path, target);
+        if (name_unnamed(unnamed.get(), target, name)) {
+            return rename_over(unnamed, name, target);
         }
     }
-    OwnedDescriptor fd(create_temporary(target, path));
+    OwnedDescriptor fd(create_temporary(target, name));
     if (!fd.is_open()) {
         return old && creation_denied(errno) ? Replacement::in_place : Replacement::failed;
     }
     const Replacement written = write_version(fd.get(), target, content, old);
     if (written != Replacement::done) {
-        ::unlink(path.c_str());
+        ::unlinkat(target.directory.get(), name.c_str(), 0);
         return written;
     }
-    return rename_over(fd, path, target);
+    return rename_over(fd, name, target);
 }
 
 // A file that no one may write (no write bit at all) stays as it is, whoever writes: on
@@ -243,9 +253,9 @@ bool read_only(const struct stat& info) {
 // following links and must be the one that was read. A new content longer than the file is
 // first written beyond its end, so that a full disk shows before any old byte is overwritten.
 // A writer stopped on the way may leave a file that is partly old and partly new.
-bool write_in_place(const std::string& target, const OldFile& old, const NewContent& content) {
-    const OwnedDescriptor fd(
-        ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+bool write_in_place(const WriteTarget& target, const OldFile& old, const NewContent& content) {
+    const OwnedDescriptor fd(::openat(target.directory.get(), target.name.c_str(),
+                                      O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat now {};
     if (!fd.is_open() || ::fstat(fd.get(), &now) != 0 || !S_ISREG(now.st_mode) ||
         now.st_dev != old.info.st_dev || now.st_ino != old.info.st_ino || read_only(now)) {
@@ -261,18 +271,18 @@ bool write_in_place(const std::string& target, const OldFile& old, const NewCont
            ::ftruncate(fd.get(), static_cast<off_t>(new_size)) == 0 && ::fsync(fd.get()) == 0;
 }
 
-// Whether the writer may write the file that `fd` reads (status `info`) at `target`.
-bool may_write(const std::string& target, const struct stat& info) {
-    return !read_only(info) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+// Whether the writer may write the target's file, whose status is `info`.
+bool may_write(const WriteTarget& target, const struct stat& info) {
+    return !read_only(info) &&
+           ::faccessat(target.directory.get(), target.name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // set_string without its guard against a file too large for memory.
 bool write_key(const std::string& file, const char* section, const char* key, const char* value,
                WriteFailure& failure) {
     failure = WriteFailure::failed;
-    std::string target;
-    OwnedDescriptor fd;
-    const TargetOpened opened = open_write_target(file, target, fd);
+    WriteTarget target;
+    const TargetOpened opened = open_write_target(file, target);
     if (opened == TargetOpened::foreign_link) {
         failure = WriteFailure::foreign_link;
     }
@@ -282,7 +292,7 @@ bool write_key(const std::string& file, const char* section, const char* key, co
     const bool exists = opened == TargetOpened::opened;
     std::string content;
     struct stat info {};
-    if (exists && (platform::posix::read_regular_descriptor(fd.get(), content, info) !=
+    if (exists && (platform::posix::read_regular_descriptor(target.file.get(), content, info) !=
                        platform::posix::FileRead::read ||
                    !may_write(target, info))) {
         return false; // a read-only profile stays read-only, as on Windows
@@ -298,7 +308,7 @@ bool write_key(const std::string& file, const char* section, const char* key, co
         break;
     }
     const NewContent bytes = spliced(content, splice);
-    const OldFile old{fd.get(), info};
+    const OldFile old{target.file.get(), info};
     // A file of several names is one file: a new version would part it from the other names.
     Replacement replaced = exists && info.st_nlink > 1
                                ? Replacement::in_place

@@ -97,9 +97,11 @@ unsigned get_int(const std::string& file, const char* section, const char* key, 
 // old file itself is written as Windows writes it: the whole new content from the start, the
 // file cut to it, flushed. Either way everyone who could write the file before still can.
 //
-// A symbolic link is followed and its target written, unless it lies in a directory that
-// others than its owner may write and belongs neither to the writer nor to the directory's
-// owner (it may have been put there to turn the write onto another file of the writer's). A
+// A symbolic link in place of the file or of the directory that holds it is followed, unless
+// it lies in a directory that others than its owner may write and belongs neither to the
+// writer nor to the directory's owner (it may have been put there to turn the write onto
+// another file of the writer's). The directory is opened once, and every step of the write
+// acts on it through that descriptor, so a directory swapped in meanwhile is never written. A
 // file without any write bit is written by no one, not even a privileged writer, as the
 // read-only attribute on Windows. Returns false, with the file as it was, when the write was
 // refused, when the file is no regular file, can't be read or written, or when anything on
