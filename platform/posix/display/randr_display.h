@@ -14,6 +14,9 @@
 
 namespace platform::posix::display {
 
+using x11::randr;
+using x11::RandrFunctions;
+
 struct ResourcesFree {
     const RandrFunctions* randr;
     void operator()(XRRScreenResources* resources) const {
