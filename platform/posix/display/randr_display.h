@@ -40,6 +40,11 @@ class RandrDisplay {
 
     bool lost() const { return connection_->lost(); }
 
+    // Whether the server is XWayland: it has the XWAYLAND extension (XWayland 23.1 and later,
+    // whose outputs take the compositor's names), or its first output is named XWAYLAND<n>
+    // (XWayland 22 and earlier, which have no such extension).
+    bool on_xwayland();
+
     // Reads through the non-probing query: every CRTC, every mode and output id, and the
     // gamma ramps of the CRTCs in `gamma_of` (every CRTC that is on when `lit_gamma`). The
     // screen size comes from the connection's set-up when `fresh`, else from the root window.
