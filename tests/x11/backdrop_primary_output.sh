@@ -3,7 +3,8 @@
 # and no window manager: it covers the primary output only, as the Windows build's covers the
 # primary monitor (GetSystemMetrics measures that one), wherever that output lies on the
 # screen. RandR's primary output where it is lit, else the first lit output, else the whole
-# screen. Each case prints a "ROW" line with the outputs and the backdrop's place.
+# screen; under a window manager too. Each case prints a "ROW" line with the outputs and the
+# backdrop's place.
 # Usage: backdrop_primary_output.sh LAUNCHER FAKE_XRANDR_DIR
 set -u
 . "${0%/*}/xorg_dummy.sh"
@@ -19,9 +20,11 @@ FAKE_XRANDR_DIR=$(realpath "$2")
 BACKDROP="Rerazoz Version 0.9"
 WORK=$(mktemp -d)
 LAUNCHER_PID=
+WM_PID=
 
 cleanup() {
     [ -n "$LAUNCHER_PID" ] && kill -KILL "$LAUNCHER_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     stop_xorg_dummy
     rm -rf "$WORK"
 }
@@ -100,5 +103,19 @@ check "no primary, the first output off: the next lit one" "640 0 1024 768" --no
     --output DUMMY0 --off --output DUMMY2 --mode 640x480 --pos 0x0 --output DUMMY1 --pos 640x0
 LAUNCHER_ENV=(LD_LIBRARY_PATH="$FAKE_XRANDR_DIR")
 check "no usable libXrandr: the whole screen" "0 0 1664 768" --output DUMMY1 --primary
+LAUNCHER_ENV=()
+# A window manager makes the full-screen backdrop cover the monitor it stands on: the
+# primary one, where a backdrop over the whole desktop went to the first.
+for wm in openbox metacity icewm; do
+    command -v "$wm" >/dev/null 2>&1 || { echo "ROW | under $wm | not installed"; continue; }
+    "$wm" >/dev/null 2>&1 &
+    WM_PID=$!
+    sleep 1
+    check "under $wm, the second primary" "1920 0 1024 768" --output DUMMY2 --off \
+        --output DUMMY0 --mode 1920x1080 --pos 0x0 --output DUMMY1 --pos 1920x0 --primary
+    kill "$WM_PID"
+    wait "$WM_PID" 2>/dev/null
+    WM_PID=
+done
 [ "$FAILED" = 0 ] || exit 1
 echo "PASS"
