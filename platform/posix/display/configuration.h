@@ -61,6 +61,9 @@ struct Screen {
 };
 
 struct Configuration {
+    // XWayland's: the Wayland compositor sets the modes, and a mode set through RandR is
+    // only emulated for the client that set it, so nothing of it can be put back.
+    bool compositor_owns_modes = false;
     Screen screen;
     std::vector<Crtc> crtcs;
     std::vector<Mode> modes;

@@ -64,10 +64,18 @@ void record() {
     if (!display) {
         return;
     }
-    std::optional<Reading> reading = display->read(true, true, {});
+    // XWayland's gamma ramp is a placeholder (near all zeros) that the screen never shows,
+    // so it is not read: a write of it back would only look like a put-back.
+    const bool xwayland = display->on_xwayland();
+    std::optional<Reading> reading = display->read(true, !xwayland, {});
     if (!reading) {
         trace_line("the X server answered no RandR query: nothing recorded");
         return;
+    }
+    reading->configuration.compositor_owns_modes = xwayland;
+    if (xwayland) {
+        trace_line("XWayland: the Wayland compositor owns the screen modes and gamma; "
+                   "none of them is put back");
     }
     if (platform::trace_enabled()) {
         display->name_lit_outputs(*reading);
@@ -88,6 +96,7 @@ void put_back() {
         trace_line("the connection to the X server is lost: nothing put back");
         return;
     }
+    now->configuration.compositor_owns_modes = record->configuration.compositor_owns_modes;
     Plan plan = plan_put_back(record->configuration, now->configuration);
     if (platform::trace_enabled() && (!plan.steps.empty() || !plan.cannot.empty())) {
         // The names only for the trace, and only when there is something to say.

@@ -63,6 +63,10 @@ class Planner {
         : recorded_(recorded), now_(now), screen_(recorded.screen) {}
 
     Plan plan() {
+        if (recorded_.compositor_owns_modes || now_.compositor_owns_modes) {
+            note_compositor_changes();
+            return std::move(plan_);
+        }
         for (const Crtc& crtc : recorded_.crtcs) {
             take_recorded(crtc);
         }
@@ -102,6 +106,19 @@ class Planner {
             hold(area, change == changes_.end() ? crtc : change->target);
         }
         return area.width == 0 || area.height == 0 ? screen_ : area;
+    }
+
+    // What the compositor changed during the session: said, never set, since a set through
+    // RandR would reach none but the launcher's own windows.
+    void note_compositor_changes() {
+        for (const Crtc& recorded : recorded_.crtcs) {
+            const Crtc* now = find_id(now_.crtcs, recorded.id);
+            if (now != nullptr && recorded.on() && !same_layout(recorded, *now)) {
+                cannot(name(recorded) + " " + crtc_state(recorded, true) + " is " +
+                       crtc_state(*now, true) +
+                       " now: the Wayland compositor's screen modes are not put back");
+            }
+        }
     }
 
     // The CRTC as recorded, less what no longer exists; a change when it differs from now.

@@ -32,8 +32,9 @@ struct Plan {
     std::vector<std::string> cannot;
 };
 
-// Nothing in `steps` when nothing differs. What the player had that no longer exists (a CRTC,
-// an output, a mode) is left as it is now, and the screen then just holds what is lit after
+// Nothing in `steps` when nothing differs, nor where the compositor owns the modes (XWayland):
+// there a CRTC that differs is only named in `cannot`. What the player had that no longer exists (a
+// CRTC, an output, a mode) is left as it is now, and the screen then just holds what is lit after
 // the put-back; otherwise it goes back to its recorded size, or larger where a CRTC that came
 // during the session needs it.
 Plan plan_put_back(const Configuration& recorded, const Configuration& now);

@@ -2,6 +2,7 @@
 
 #include "description.h"
 #include "platform.h"
+#include "xwayland_name.h"
 
 #include <algorithm>
 
@@ -53,6 +54,31 @@ Screen RandrDisplay::screen_now(bool fresh) const {
     connection_->xlib().get_geometry(display, RootWindow(display, number), &root_back, &x, &y,
                                      &screen.width, &screen.height, &border, &depth);
     return screen;
+}
+
+bool RandrDisplay::on_xwayland() {
+    Display* display = connection_->display();
+    int opcode = 0;
+    int event_base = 0;
+    int error_base = 0;
+    if (connection_->xlib().query_extension(display, "XWAYLAND", &opcode, &event_base,
+                                            &error_base)) {
+        return true;
+    }
+    const Resources resources(
+        randr_.get_screen_resources_current(display, RootWindow(display, DefaultScreen(display))),
+        ResourcesFree{&randr_});
+    if (!resources || resources->noutput < 1 || lost()) {
+        return false;
+    }
+    XRROutputInfo* info = randr_.get_output_info(display, resources.get(), resources->outputs[0]);
+    if (info == nullptr) {
+        return false;
+    }
+    const bool named =
+        is_xwayland_output_name({info->name, static_cast<std::size_t>(std::max(info->nameLen, 0))});
+    randr_.free_output_info(info);
+    return named;
 }
 
 bool RandrDisplay::read_crtc(XRRScreenResources& resources, ResourceId id, Crtc& crtc) {

@@ -14,6 +14,9 @@
 
 namespace platform::posix::display {
 
+using x11::randr;
+using x11::RandrFunctions;
+
 struct ResourcesFree {
     const RandrFunctions* randr;
     void operator()(XRRScreenResources* resources) const {
@@ -36,6 +39,11 @@ class RandrDisplay {
         : connection_(&connection), randr_(randr) {}
 
     bool lost() const { return connection_->lost(); }
+
+    // Whether the server is XWayland: it has the XWAYLAND extension (XWayland 23.1 and later,
+    // whose outputs take the compositor's names), or its first output is named XWAYLAND<n>
+    // (XWayland 22 and earlier, which have no such extension).
+    bool on_xwayland();
 
     // Reads through the non-probing query: every CRTC, every mode and output id, and the
     // gamma ramps of the CRTCs in `gamma_of` (every CRTC that is on when `lit_gamma`). The

@@ -1,5 +1,5 @@
 // Window services on X11, through the run-time loaded Xlib, for what the backdrop asks of
-// them: one class registered by name, one top-level WS_POPUP window over the whole screen,
+// them: one class registered by name, one top-level WS_POPUP window over the primary monitor,
 // shown with SW_SHOWDEFAULT and updated. Any other use fails as the Windows call fails, with
 // one line on standard error that names it, so that a new caller learns at once what is
 // missing instead of getting a window that only looks right.
@@ -11,6 +11,7 @@
 // display can be opened, the class still registers but no window can be created.
 #include "ascii_case.h"
 #include "platform.h"
+#include "primary_output.h"
 #include "window_properties.h"
 #include "xlib_loader.h"
 
@@ -65,6 +66,9 @@ struct RegisteredClass {
 std::optional<RegisteredClass> g_class;
 Window g_window = 0;
 bool g_shown = false;
+// The primary monitor as the last screen_width or screen_height call measured it: the
+// window goes where the size it is given was read, as Windows' primary monitor is at 0,0.
+std::optional<x11::ScreenArea> g_measured;
 
 bool is_name(const char* text) {
     return reinterpret_cast<std::uintptr_t>(text) >= FIRST_NAME_ADDRESS;
@@ -134,9 +138,10 @@ void set_icon(const x11::Connection& c, Window window, const IconImage& icon) {
     x11::set_longs(c, window, "_NET_WM_ICON", XA_CARDINAL, data);
 }
 
-// The bare window over the whole screen, no events selected; a window manager stacks it as
-// its properties ask.
-Window create_x_window(const x11::Connection& c, const RegisteredClass& window_class) {
+// The bare window over `area`, no events selected; a window manager stacks it as its
+// properties ask.
+Window create_x_window(const x11::Connection& c, const RegisteredClass& window_class,
+                       const x11::ScreenArea& area) {
     const auto& x = c.xlib();
     Display* display = c.display();
     const int screen = DefaultScreen(display);
@@ -153,11 +158,9 @@ Window create_x_window(const x11::Connection& c, const RegisteredClass& window_c
         attributes.cursor = x.create_font_cursor(display, XC_left_ptr);
         mask |= CWCursor;
     }
-    const Window window =
-        x.create_window(display, RootWindow(display, screen), 0, 0,
-                        static_cast<unsigned>(DisplayWidth(display, screen)),
-                        static_cast<unsigned>(DisplayHeight(display, screen)), 0, CopyFromParent,
-                        InputOutput, CopyFromParent, mask, &attributes);
+    const Window window = x.create_window(display, RootWindow(display, screen), area.x, area.y,
+                                          area.width, area.height, 0, CopyFromParent, InputOutput,
+                                          CopyFromParent, mask, &attributes);
     if (mask & CWCursor) {
         // The server keeps the cursor for as long as the window uses it.
         x.free_cursor(display, attributes.cursor);
@@ -207,14 +210,23 @@ unsigned short register_window_class(const WindowClass& window_class) {
     return CLASS_ATOM;
 }
 
+// GetSystemMetrics measures the primary monitor, not the desktop across all of them.
 int screen_width() {
     const x11::Connection* c = window_connection();
-    return c ? DisplayWidth(c->display(), DefaultScreen(c->display())) : 0;
+    if (c == nullptr) {
+        return 0;
+    }
+    g_measured = x11::primary_output_area(*c);
+    return static_cast<int>(g_measured->width);
 }
 
 int screen_height() {
     const x11::Connection* c = window_connection();
-    return c ? DisplayHeight(c->display(), DefaultScreen(c->display())) : 0;
+    if (c == nullptr) {
+        return 0;
+    }
+    g_measured = x11::primary_output_area(*c);
+    return static_cast<int>(g_measured->height);
 }
 
 WindowHandle create_window(const WindowCreation& creation) {
@@ -227,8 +239,9 @@ WindowHandle create_window(const WindowCreation& creation) {
         c == nullptr) {
         return nullptr;
     }
-    if (creation.x != 0 || creation.y != 0 || creation.width != screen_width() ||
-        creation.height != screen_height()) {
+    const x11::ScreenArea area = g_measured ? *g_measured : x11::primary_output_area(*c);
+    if (creation.x != 0 || creation.y != 0 || creation.width != static_cast<int>(area.width) ||
+        creation.height != static_cast<int>(area.height)) {
         unsupported("windows other than one at 0,0 with the screen's size are not supported");
         return nullptr;
     }
@@ -238,9 +251,10 @@ WindowHandle create_window(const WindowCreation& creation) {
     }
     const auto& x = c->xlib();
     const unsigned long errors_before = x11::error_count();
-    const Window window = create_x_window(*c, *g_class);
-    const XRectangle area{0, 0, static_cast<unsigned short>(creation.width),
-                          static_cast<unsigned short>(creation.height)};
+    const Window window = create_x_window(*c, *g_class, area);
+    const XRectangle place{static_cast<short>(area.x), static_cast<short>(area.y),
+                           static_cast<unsigned short>(area.width),
+                           static_cast<unsigned short>(area.height)};
     const char* title = is_name(creation.window_name) ? creation.window_name : "";
     // Under a window manager the backdrop stays below every other window and never takes
     // the focus, so a child's window stands in front of it, gets the input and keeps both
@@ -251,7 +265,7 @@ WindowHandle create_window(const WindowCreation& creation) {
                                {.title = title,
                                 .instance_name = g_class->name,
                                 .class_name = g_class->name,
-                                .area = area,
+                                .area = place,
                                 .fixed_size = false,
                                 .window_type = nullptr,
                                 .undecorated = true,

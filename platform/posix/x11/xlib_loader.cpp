@@ -1,6 +1,7 @@
 #include "xlib_loader.h"
 
 #include "platform.h"
+#include "wayland_session.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -113,7 +114,11 @@ std::unique_ptr<Connection> open_connection() {
 }
 
 Connection* process_connection() {
-    static const std::unique_ptr<Connection> connection = open_connection();
+    static const std::unique_ptr<Connection> connection = [] {
+        // Here, at the launcher's one try at a display of its own, so it is said once.
+        tell_if_wayland_without_x_display();
+        return open_connection();
+    }();
     return connection.get();
 }
 

@@ -49,7 +49,8 @@ namespace platform::posix::x11 {
     X(lookup_keysym, XLookupKeysym)                                                                \
     X(get_geometry, XGetGeometry)                                                                  \
     X(grab_server, XGrabServer)                                                                    \
-    X(ungrab_server, XUngrabServer)
+    X(ungrab_server, XUngrabServer)                                                                \
+    X(query_extension, XQueryExtension)
 
 struct Functions {
 #define RRZ_XLIB_FIELD(field, name) decltype(&::name) field;

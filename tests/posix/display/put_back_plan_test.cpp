@@ -3,6 +3,7 @@
 // they are to be sent. No X server is involved.
 #include "description.h"
 #include "put_back_plan.h"
+#include "xwayland_name.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,70 @@ TEST(DisplayPutBackPlan, EachStepLeavesAConfigurationTheServerAccepts) {
             EXPECT_EQ(state.screen.width, c.recorded.screen.width) << c.what;
             EXPECT_EQ(state.screen.height, c.recorded.screen.height) << c.what;
         }
+    }
+}
+
+// XWayland's: its outputs' names, and the compositor's ownership of the modes.
+Configuration on_xwayland(Configuration c) {
+    c.compositor_owns_modes = true;
+    for (Output& output : c.outputs) {
+        output.name = output.id == O0 ? "XWAYLAND0" : "XWAYLAND1";
+    }
+    return c;
+}
+
+// Under XWayland a mode set through RandR is emulated for the client that set it alone, the
+// screen size can't be set (BadMatch), and the gamma ramp it reports is a placeholder: the
+// plan sets nothing, and names what the compositor changed.
+TEST(DisplayPutBackPlan, NothingIsSetWhereTheCompositorOwnsTheModes) {
+    const Configuration hd = on_xwayland(configuration(1920, 1080, {lit(C0, M1920, 0, 0, {O0})}));
+    const std::string changed = "cannot: XWAYLAND0 1920x1080+0+0 is 1024x768+0+0 now: the "
+                                "Wayland compositor's screen modes are not put back";
+    const std::vector<Case> table = {
+        {"nothing differs", hd, hd, {}},
+        {"the placeholder ramp differs from the ramp now",
+         on_xwayland(configuration(1920, 1080, {with_gamma(lit(C0, M1920, 0, 0, {O0}), 8928)})),
+         on_xwayland(configuration(1920, 1080, {with_gamma(lit(C0, M1920, 0, 0, {O0}), 65535)})),
+         {}},
+        {"the compositor set another mode: named, not set",
+         hd,
+         on_xwayland(configuration(1024, 768, {lit(C0, M1024, 0, 0, {O0})})),
+         {changed}},
+        {"the recorded mode is gone from the list: the same, not \"the mode is gone\"",
+         hd,
+         on_xwayland(
+             configuration(1024, 768, {lit(C0, M1024, 0, 0, {O0})}, {O0}, {{M1024, 1024, 768}})),
+         {changed}},
+        {"the screen alone differs",
+         hd,
+         on_xwayland(configuration(2000, 1200, {lit(C0, M1920, 0, 0, {O0})})),
+         {}},
+        {"a monitor came: not turned off",
+         hd,
+         on_xwayland(configuration(2944, 1080,
+                                   {lit(C0, M1920, 0, 0, {O0}), lit(C1, M1024, 1920, 0, {O1})})),
+         {}},
+        {"the output is gone: nothing to say, nothing to set",
+         on_xwayland(configuration(1920, 1080, {lit(C0, M1920, 0, 0, {O0}), off(C1)})),
+         on_xwayland(configuration(1920, 1080, {lit(C1, M1024, 0, 0, {O1})}, {O1})),
+         {}},
+    };
+    for (const Case& c : table) {
+        EXPECT_EQ(lines(plan_put_back(c.recorded, c.now), c.recorded, c.now), c.expected) << c.what;
+    }
+}
+
+TEST(DisplayXWayland, KnownByItsOutputNames) {
+    const struct {
+        const char* name;
+        bool xwayland;
+    } table[] = {
+        {"XWAYLAND0", true},  {"XWAYLAND12", true},  {"XWAYLAND", false},
+        {"XWAYLANDX", false}, {"XWAYLAND0 ", false}, {"xwayland0", false},
+        {"DUMMY0", false},    {"HEADLESS-1", false}, {"", false},
+    };
+    for (const auto& c : table) {
+        EXPECT_EQ(is_xwayland_output_name(c.name), c.xwayland) << '"' << c.name << '"';
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace platform::posix::display {
+namespace platform::posix::x11 {
 namespace {
 
 template <typename Function> bool look_up(void* handle, const char* name, Function& function) {
@@ -41,4 +41,4 @@ const RandrFunctions* randr() {
     return functions;
 }
 
-} // namespace platform::posix::display
+} // namespace platform::posix::x11

@@ -1,14 +1,15 @@
-// libXrandr, loaded at run time as libX11 is: the launcher starts, and records nothing,
-// where it is missing. The RandR header gives the types only; every call goes through the
-// function table below.
+// libXrandr, loaded at run time as libX11 is: the launcher starts where it is missing, and
+// then records no display and takes the whole screen for the backdrop. The RandR header
+// gives the types only; every call goes through the function table below.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-namespace platform::posix::display {
+namespace platform::posix::x11 {
 
-// The RandR functions the record and the put-back call: X(field, XRRName). The one list gives
+// The RandR functions the display record, its put-back and the backdrop's place call:
+// X(field, XRRName). The one list gives
 // both the table's fields and their look-up.
 #define RRZ_RANDR_FUNCTIONS(X)                                                                     \
     X(query_extension, XRRQueryExtension)                                                          \
@@ -18,6 +19,7 @@ namespace platform::posix::display {
     X(get_crtc_info, XRRGetCrtcInfo)                                                               \
     X(free_crtc_info, XRRFreeCrtcInfo)                                                             \
     X(get_output_info, XRRGetOutputInfo)                                                           \
+    X(get_output_primary, XRRGetOutputPrimary)                                                     \
     X(free_output_info, XRRFreeOutputInfo)                                                         \
     X(get_crtc_gamma, XRRGetCrtcGamma)                                                             \
     X(alloc_gamma, XRRAllocGamma)                                                                  \
@@ -36,4 +38,4 @@ struct RandrFunctions {
 // process's life; null when it can't be loaded or lacks a function of the table.
 const RandrFunctions* randr();
 
-} // namespace platform::posix::display
+} // namespace platform::posix::x11
