@@ -7,7 +7,7 @@
 namespace platform::posix {
 namespace {
 
-constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 // Both are written by the handler or read by it, so they are of the one type that a handler
 // may touch; a pid fits.

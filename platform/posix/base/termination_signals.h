@@ -1,4 +1,4 @@
-// The signals that tell the launcher to end (SIGTERM, SIGINT, SIGHUP): a handler notes the
+// The signals that tell the launcher to end (SIGTERM, SIGINT, SIGHUP, SIGQUIT): a handler notes the
 // first and passes each on to the running child; the main thread acts on the note at its
 // next safe point (after the wait for the child, before the start of another).
 #pragma once
@@ -9,7 +9,7 @@
 
 namespace platform::posix {
 
-// Installs the handler for each of the three signals that is not ignored: a launcher
+// Installs the handler for each of the four signals that is not ignored: a launcher
 // started with one ignored (nohup, a background job) keeps it so.
 void catch_termination_signals();
 
@@ -19,7 +19,7 @@ int termination_signal();
 // Names the child that the handler passes the signals on to; 0 for none.
 void note_running_child(pid_t pid);
 
-// While it lives, the three signals wait (are blocked), so that one can't come between the
+// While it lives, the four signals wait (are blocked), so that one can't come between the
 // start of a child and the note of its pid; they come when it goes, or at release().
 class TerminationSignalsHeld {
   public:
