@@ -49,8 +49,7 @@ game_install() {
 
 start_session() {
     game_install
-    # Every signal at its default, and no core file left by SIGQUIT.
-    (cd "$WORK/game" && ulimit -c 0 && exec env --default-signal RERAZOZ_TRACE=1 \
+    (cd "$WORK/game" && exec env --default-signal RERAZOZ_TRACE=1 \
         RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CTL="$WORK/ctl" RRZ_DISPLAY_END=wait \
         "$LAUNCHER" 2>"$WORK/trace") &
     LAUNCHER_PID=$!

@@ -41,10 +41,9 @@ game_install() {
 }
 
 # start_session [VARIABLE=VALUE...]: the launcher in the background, traced to $WORK/trace,
-# every signal at its default (a background job of a script would ignore SIGINT and SIGQUIT),
-# and no core file left by SIGQUIT.
+# every signal at its default (a background job of a script would ignore SIGINT and SIGQUIT).
 start_session() {
-    (cd "$WORK/game" && ulimit -c 0 && exec env --default-signal RERAZOZ_TRACE=1 \
+    (cd "$WORK/game" && exec env --default-signal RERAZOZ_TRACE=1 \
         RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CTL="$WORK/ctl" "$@" \
         "$LAUNCHER" 2>"$WORK/trace") &
     LAUNCHER_PID=$!

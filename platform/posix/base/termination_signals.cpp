@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <utility>
 
@@ -193,6 +194,10 @@ void bound_the_end(unsigned seconds, std::string expired, std::string again) {
 }
 
 void end_by_signal(int signal) {
+    // SIGQUIT's default action would also write a core file (into the install root, where
+    // the core pattern is a plain name): a player who pressed Ctrl-\ asked for no such thing.
+    // A process that is not dumpable writes none; the status is the signal's all the same.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     std::signal(signal, SIG_DFL);
     sigset_t set;
     ::sigemptyset(&set);

@@ -64,7 +64,8 @@ class WaitBound {
 void bound_the_end(unsigned seconds, std::string expired, std::string again);
 
 // Ends the process by `signal` with its default action, as if the handler had never been
-// there, so that whoever waits for the launcher sees that signal.
+// there, so that whoever waits for the launcher sees that signal; but without a core file.
+// Async-signal-safe.
 [[noreturn]] void end_by_signal(int signal);
 
 } // namespace platform::posix

@@ -45,8 +45,6 @@ start() {
     (
         cd "$WORK/game" || exit 2
         [ -n "${1:-}" ] && trap '' "$1"
-        # A launcher ended by SIGQUIT leaves no core file in the install.
-        ulimit -c 0
         exec env --default-signal=TERM,INT,QUIT RERAZOZ_TRACE=1 RERAZOZ_REGISTRY="$WORK/registry.reg" \
             DISPLAY= "$LAUNCHER" 2>"$WORK/trace"
     ) &
