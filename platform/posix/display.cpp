@@ -3,14 +3,47 @@
 #include "display.h"
 
 #include "display_session.h"
+#include "platform.h"
+#include "standard_error.h"
+#include "termination_signals.h"
+
+#include <string>
 
 namespace platform {
+namespace {
 
+// How long the record and the put-back wait for the X server: a server that answers at all
+// does within milliseconds, one forwarded over a slow link within a second or two (the record
+// is a few dozen round trips); one that gives no answer for this long would never give one.
+constexpr unsigned X_ANSWER_SECONDS = 5;
+
+// The line for the end, made in advance: the end comes from a signal handler.
+std::string end_line(const std::string& why) {
+    return trace_enabled() ? posix::trace_line_text("display: " + why) : std::string();
+}
+
+std::string no_answer_line(const std::string& what) {
+    return end_line("the X server gave no answer for " + std::to_string(X_ANSWER_SECONDS) +
+                    " s: the launcher ends" + what);
+}
+
+std::string told_again_line() {
+    return end_line("told to end again: the launcher ends without waiting for the X server");
+}
+
+} // namespace
+
+// A session can't go on without the connection the record leaves in the middle of a call:
+// the backdrop window would wait on it next.
 void record_display() {
+    const posix::WaitBound bound(X_ANSWER_SECONDS, no_answer_line(", nothing recorded"),
+                                 told_again_line());
     posix::display::record();
 }
 
 void put_back_display() {
+    posix::bound_the_end(X_ANSWER_SECONDS, no_answer_line(" without the put-back"),
+                         told_again_line());
     posix::display::put_back();
 }
 

@@ -175,8 +175,19 @@ Start first_guess(const std::string& name, const std::vector<std::string>& words
     return start_native(path, words, pid);
 }
 
-// The child's exit code, or 128 + the signal that ended it, as a shell reports it.
+// Waits for the child to end and reaps it: its exit code, or 128 + the signal that ended it, as
+// a shell reports it. The child is waited for without being reaped first, and the handler's
+// note of it cleared before the reaping: until then its pid can't be another process's, so a
+// signal that comes meanwhile reaches no stranger.
 int wait_for(pid_t pid) {
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0) {
+        if (errno != EINTR) {
+            note_running_child(0);
+            return -1;
+        }
+    }
+    note_running_child(0);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
@@ -200,10 +211,14 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     if (words.empty()) {
         return false;
     }
-    // A launcher told to end while no child ran ends here, before it starts another.
-    end_if_told_to();
     // Held until the child's pid is noted, so that a signal that comes meanwhile is passed on.
     TerminationSignalsHeld held;
+    // A launcher told to end while no child ran ends here, before it starts another. The check
+    // comes after the block: a signal just before it is noted with no child to pass it to.
+    if (termination_signal() != 0) {
+        held.release();
+        end_if_told_to();
+    }
     pid_t pid = 0;
     std::string tried;
     Start start = first_guess(words.front(), words, pid, tried);
@@ -222,7 +237,6 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     note_running_child(pid);
     held.release();
     exit_status = wait_for(pid);
-    note_running_child(0);
     end_if_told_to();
     return true;
 }

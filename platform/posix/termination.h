@@ -1,4 +1,4 @@
-// The end of a session whose launcher was told to end (SIGTERM, SIGINT, SIGHUP).
+// The end of a session whose launcher was told to end (SIGTERM, SIGINT, SIGHUP, SIGQUIT).
 #pragma once
 
 namespace platform::posix {

@@ -27,8 +27,12 @@ bool trace_enabled() {
     return std::getenv("RERAZOZ_TRACE") != nullptr;
 }
 
+std::string posix::trace_line_text(const std::string& line) {
+    return "rerazoz: " + terminal_safe(line) + "\n";
+}
+
 void write_trace_line(const std::string& line) {
-    posix::write_standard_error("rerazoz: " + terminal_safe(line) + "\n");
+    posix::write_standard_error(posix::trace_line_text(line));
 }
 
 std::string traced_path(const std::string& path) {

@@ -41,7 +41,7 @@ game_install() {
 }
 
 # start_session [VARIABLE=VALUE...]: the launcher in the background, traced to $WORK/trace,
-# every signal at its default (a background job of a script would ignore SIGINT).
+# every signal at its default (a background job of a script would ignore SIGINT and SIGQUIT).
 start_session() {
     (cd "$WORK/game" && exec env --default-signal RERAZOZ_TRACE=1 \
         RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CTL="$WORK/ctl" "$@" \
@@ -80,7 +80,7 @@ for end in exit segv kill; do
 done
 
 echo "--- the launcher told to end while its child runs"
-for signal in TERM INT HUP; do
+for signal in TERM INT HUP QUIT; do
     game_install
     start_session RRZ_DISPLAY_CHANGE="$CHANGE" RRZ_DISPLAY_END=wait
     wait_until 100 exists "$WORK/ctl/ready" || fail "SIG$signal: the child did not start"

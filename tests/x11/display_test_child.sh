@@ -8,7 +8,7 @@
 . "${0%/*}/display_state.sh"
 ctl=$RRZ_DISPLAY_CTL
 echo run >>"$ctl/runs"
-for signal in TERM INT HUP; do
+for signal in TERM INT HUP QUIT; do
     # shellcheck disable=SC2064
     trap "echo $signal >'$ctl/child_signal'; exit 1" "$signal"
 done

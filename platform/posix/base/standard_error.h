@@ -1,6 +1,7 @@
 // Lines on standard error, written so that no failure of the write can end the launcher.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform::posix {
@@ -9,5 +10,9 @@ namespace platform::posix {
 // dropped: a terminal that closed or a reader that went away must not cost the player the
 // session (the entry ignores SIGPIPE, so a pipe without a reader only answers EPIPE here).
 void write_standard_error(std::string_view text);
+
+// The bytes that write_trace_line() writes for `line`: for a line made in advance, to be
+// written where nothing may be allocated (a signal handler).
+std::string trace_line_text(const std::string& line);
 
 } // namespace platform::posix

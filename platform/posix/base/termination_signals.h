@@ -1,15 +1,16 @@
-// The signals that tell the launcher to end (SIGTERM, SIGINT, SIGHUP): a handler notes the
+// The signals that tell the launcher to end (SIGTERM, SIGINT, SIGHUP, SIGQUIT): a handler notes the
 // first and passes each on to the running child; the main thread acts on the note at its
 // next safe point (after the wait for the child, before the start of another).
 #pragma once
 
 #include <poll.h>
 #include <signal.h>
+#include <string>
 #include <sys/types.h>
 
 namespace platform::posix {
 
-// Installs the handler for each of the three signals that is not ignored: a launcher
+// Installs the handler for each of the four signals that is not ignored: a launcher
 // started with one ignored (nohup, a background job) keeps it so.
 void catch_termination_signals();
 
@@ -19,7 +20,7 @@ int termination_signal();
 // Names the child that the handler passes the signals on to; 0 for none.
 void note_running_child(pid_t pid);
 
-// While it lives, the three signals wait (are blocked), so that one can't come between the
+// While it lives, the four signals wait (are blocked), so that one can't come between the
 // start of a child and the note of its pid; they come when it goes, or at release().
 class TerminationSignalsHeld {
   public:
@@ -38,8 +39,33 @@ class TerminationSignalsHeld {
 // or has come before the call: the check and the sleep are one step.
 int poll_until_told_to_end(pollfd* descriptors, nfds_t count);
 
+// Xlib waits for the X server's answers without a time-out: a server that is stopped (SIGSTOP,
+// a frozen machine) or a forwarded connection gone dead would hold the launcher for ever in
+// the display's record or put-back, where a signal to end only gets noted. While a bound is in
+// force, the launcher ends once `seconds` have passed, after writing `expired` to standard
+// error: by the termination signal that told it to end, else with status 0. A termination
+// signal that comes after another ends it at once, after `again`. Either line may be empty.
+// The end comes from the signal handler, which never returns into Xlib: no half-done call's
+// state is ever used again, and the server drops the connection, with its grab, when the
+// process's socket closes.
+class WaitBound {
+  public:
+    WaitBound(unsigned seconds, std::string expired, std::string again);
+    WaitBound(const WaitBound&) = delete;
+    WaitBound& operator=(const WaitBound&) = delete;
+    ~WaitBound();
+
+  private:
+    bool armed_ = false;
+};
+
+// The same bound, never lifted: for the session's end, which takes in the closing of the X
+// connection on the way out (it waits for the server too). A bound already in force stays.
+void bound_the_end(unsigned seconds, std::string expired, std::string again);
+
 // Ends the process by `signal` with its default action, as if the handler had never been
-// there, so that whoever waits for the launcher sees that signal.
+// there, so that whoever waits for the launcher sees that signal; but without a core file.
+// Async-signal-safe.
 [[noreturn]] void end_by_signal(int signal);
 
 } // namespace platform::posix

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The launcher told to end by SIGTERM, SIGINT or SIGHUP, without a display: the signal is
+# The launcher told to end by SIGTERM, SIGINT, SIGHUP or SIGQUIT, without a display: the signal is
 # passed on to the running child, the launcher waits for it and then ends by that signal; a
 # signal ignored when the launcher started stays ignored (and is not passed on). A signal
 # before the first child, while the alarm box waits, is in tests/x11/display_put_back.sh.
@@ -30,7 +30,7 @@ mkdir -p "$WORK/game/DATA"
 # that the launcher is seen to wait for it.
 cat >"$WORK/game/mymenu" <<CHILD
 #!/bin/bash
-for s in TERM INT HUP; do trap "sleep 0.3; echo \$s >'$WORK/child_signal'; exit 1" \$s; done
+for s in TERM INT HUP QUIT; do trap "sleep 0.3; echo \$s >'$WORK/child_signal'; exit 1" \$s; done
 : >'$WORK/ready'
 while [ ! -e '$WORK/go' ] && [ -d '$WORK' ]; do sleep 0.05; done
 CHILD
@@ -45,7 +45,7 @@ start() {
     (
         cd "$WORK/game" || exit 2
         [ -n "${1:-}" ] && trap '' "$1"
-        exec env --default-signal=TERM,INT RERAZOZ_TRACE=1 RERAZOZ_REGISTRY="$WORK/registry.reg" \
+        exec env --default-signal=TERM,INT,QUIT RERAZOZ_TRACE=1 RERAZOZ_REGISTRY="$WORK/registry.reg" \
             DISPLAY= "$LAUNCHER" 2>"$WORK/trace"
     ) &
     PID=$!
@@ -58,7 +58,7 @@ finish() { # finish WHAT STATUS
     [ "$status" -eq "$2" ] || fail "$1: status $status, expected $2: $(cat "$WORK/trace")"
 }
 
-for signal in TERM INT HUP; do
+for signal in TERM INT HUP QUIT; do
     start
     wait_for 100 test -e "$WORK/ready" || fail "SIG$signal: the child did not start"
     kill -"$signal" "$PID"
