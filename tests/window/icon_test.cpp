@@ -121,7 +121,8 @@ TEST(Emblem, EveryThemeSizeShowsThe32By32Picture) {
         ASSERT_EQ(rgb.size(), static_cast<std::size_t>(size * size * 3));
         // Each block of the larger picture that covers one 32 by 32 pixel averages to about that
         // pixel's colour: the larger one is finer, not moved, scaled or drawn anew. Its finer
-        // sampling moves an edge pixel's mixture by a few steps of 1/16.
+        // sampling moves an edge pixel's mixture by a step or two of 1/16 (19 at most, measured);
+        // the picture moved by one pixel of the 32 by 32 one differs by over 100.
         const int block = size / 32;
         int worst = 0;
         for (int y = 0; y < 32; ++y) {
@@ -143,7 +144,7 @@ TEST(Emblem, EveryThemeSizeShowsThe32By32Picture) {
                 }
             }
         }
-        EXPECT_LE(worst, 48);
+        EXPECT_LE(worst, 32);
         // The pure colours stay pure: the middle of the star is gold, the corner black.
         const std::size_t middle = (static_cast<std::size_t>(size / 2) * size + size / 2) * 3;
         EXPECT_EQ(rgb[middle], 232);
