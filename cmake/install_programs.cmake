@@ -38,6 +38,11 @@ endforeach()
 rrz_desktop_string(RRZ_LAUNCHER_TRYEXEC "${rrz_program_dir}/rerazoz")
 rrz_desktop_exec_argument(RRZ_LAUNCHER_EXEC "${rrz_program_dir}/rerazoz")
 rrz_desktop_exec_argument(RRZ_SETUP_EXEC "${rrz_program_dir}/rerazoz-setup")
+# Installs of one build into other places may run at once (the packaging tests do): each
+# configures its entry in a folder of its own.
+string(SHA1 rrz_destination "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+set(rrz_desktop_work "${rrz_desktop_work}/${rrz_destination}")
 configure_file("${rrz_desktop_template}" "${rrz_desktop_work}/rerazoz.desktop" @ONLY)
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${rrz_datadir}/applications" TYPE FILE
      FILES "${rrz_desktop_work}/rerazoz.desktop")
+file(REMOVE_RECURSE "${rrz_desktop_work}")

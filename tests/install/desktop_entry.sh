@@ -50,13 +50,14 @@ for entry in "${cases[@]}"; do
     installed="$dest${prefix%/}/share/applications/rerazoz.desktop"
     [[ -f $installed ]] || fail "no desktop entry installed with the prefix \"$prefix\""
     validate "$installed" "with the prefix \"$prefix\""
+    # The action's line is the launcher's with the program's name changed.
+    action_line="${exec_line%rerazoz*}rerazoz-setup${exec_line##*rerazoz}"
     for check in "Desktop Entry:TryExec:$try_exec" "Desktop Entry:Exec:$exec_line" \
-        "Desktop Action graphics-setup:Exec:${exec_line/rerazoz\"/rerazoz-setup\"}"; do
+        "Desktop Action graphics-setup:Exec:$action_line"; do
         group=${check%%:*}
         rest=${check#*:}
         key=${rest%%:*}
         expected=${rest#*:}
-        [[ $group == Desktop\ Action* && $expected != *\" ]] && expected="$expected-setup"
         actual=$(desktop_key "$installed" "$group" "$key")
         [[ $actual == "$expected" ]] ||
             fail "prefix \"$prefix\": [$group] $key=$actual, expected $key=$expected"
