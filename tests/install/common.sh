@@ -37,6 +37,7 @@ check_compose() {
     report=$(appstreamcli compose --no-net --no-color --prefix="$prefix" --origin=rerazoz \
         --result-root="$work" "$root" 2>&1) || status=$?
     # It colours its report whatever --no-color says.
+    # shellcheck disable=SC2001  # an escape sequence is no plain pattern
     report=$(sed 's/\x1b\[[0-9;]*m//g' <<<"$report")
     echo "appstreamcli compose:"
     echo "$report"
@@ -151,6 +152,7 @@ check_setup_action() {
     # One block: a second child would find none and end the loop, but would still be recorded.
     printf 'run 3d_Eriruvu_Vudozo\ncreate\tDATA\\SETTING.HAL\n' >"$work/setup-session.txt"
     # The Wine stand-in appends one line per start: its current directory and its arguments.
+    # shellcheck disable=SC2016  # expanded by the stand-in, not here
     printf '#!/bin/sh\necho "$(pwd) $*" >>"%s/wine.txt"\n' "$work" >"$work/fake-wine"
     chmod +x "$work/fake-wine"
     local form

@@ -18,6 +18,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
 # prefix :: TryExec as written :: Exec as written (the action's is the same with -setup)
+# shellcheck disable=SC2016  # the "$" and "`" are the prefixes' own
 cases=(
     '/usr :: /usr/games/rerazoz :: /usr/games/rerazoz'
     '/usr/ :: /usr/games/rerazoz :: /usr/games/rerazoz'
@@ -85,6 +86,7 @@ fi
 # programs are then replaced by stand-ins. GLib looks for the program before it undoes "%%",
 # so a path with "%" is not started here; the table above checks how it is written.
 records="$WORK/started.txt"
+# shellcheck disable=SC2016  # the "$" and "`" are the names' own
 for name in 'plain' 'my games' '$HOME;"q"' '`it`~(x)' "it's #1" $'tab\there'; do
     prefix="$WORK/prefix/$name"
     cmake --install "$BUILD" --prefix "$prefix" >"$WORK/install.log" 2>&1 ||
