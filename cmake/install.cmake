@@ -1,5 +1,5 @@
-# Install rules and packages. On Linux `cmake --install` lays out a player's install (the two
-# programs, their manual pages, the desktop entry and icon, the AppStream metainfo, the
+# Install rules and packages. On Linux `cmake --install` lays out a player's install (the three
+# programs, their manual pages, the desktop entry and icons, the AppStream metainfo, the
 # documentation) under any prefix and DESTDIR, and CPack turns the same layout into a Debian
 # package. For Windows the install is the content of a zip: rerazoz.exe and a short readme.
 #
@@ -52,30 +52,32 @@ if(WIN32)
     return()
 endif()
 
-# Debian keeps games and their tools in /usr/games: an install under /usr (the package's, or
-# `cmake --install --prefix /usr`) puts both programs there, any other prefix keeps them in
-# bin/. The prefix is only known at install time (cpack and --prefix both set it then), so the
-# choice is made then; stripping follows `--strip` and CPack's CPACK_STRIP_FILES.
+# The programs and the desktop entry that names them by full path: their directory depends on
+# the prefix, known only at install time (see cmake/install_programs.cmake).
 install(CODE "
-    if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/*$\")
-        set(rrz_program_dir \"\${CMAKE_INSTALL_PREFIX}/games\")
-    else()
-        set(rrz_program_dir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    endif()
-    foreach(rrz_program IN ITEMS \"$<TARGET_FILE:rerazoz>\" \"$<TARGET_FILE:rerazoz-profile>\")
-        file(INSTALL DESTINATION \"\${rrz_program_dir}\" TYPE EXECUTABLE
-             FILES \"\${rrz_program}\")
-        get_filename_component(rrz_name \"\${rrz_program}\" NAME)
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_STRIP}\"
-                \"\$ENV{DESTDIR}\${rrz_program_dir}/\${rrz_name}\")
-        endif()
-    endforeach()
+    set(rrz_programs \"$<TARGET_FILE:rerazoz>;$<TARGET_FILE:rerazoz-profile>;\
+$<TARGET_FILE:rerazoz-setup>\")
+    set(rrz_strip \"${CMAKE_STRIP}\")
+    set(rrz_bindir \"${CMAKE_INSTALL_BINDIR}\")
+    set(rrz_datadir \"${CMAKE_INSTALL_DATADIR}\")
+    set(rrz_desktop_template \"${RRZ_PACKAGING_DIR}/rerazoz.desktop.in\")
+    set(rrz_desktop_work \"${RRZ_PACKAGING_BINARY_DIR}/installed\")
+    include(\"${CMAKE_SOURCE_DIR}/cmake/install_programs.cmake\")
 ")
-install(FILES ${RRZ_PACKAGING_DIR}/rerazoz.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/window/icon/rerazoz.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+
+# The icon at each size a theme or a software centre may want, drawn by the build's generator.
+set(RRZ_HICOLOR_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
+set(rrz_theme_icons)
+foreach(size IN ITEMS 32 64 128 256)
+    list(APPEND rrz_theme_icons ${RRZ_HICOLOR_DIR}/${size}x${size}/apps/rerazoz.png)
+endforeach()
+add_custom_command(OUTPUT ${rrz_theme_icons}
+    COMMAND make_icon --hicolor ${RRZ_HICOLOR_DIR}
+    DEPENDS make_icon
+    COMMENT "Drawing the launcher's theme icons"
+    VERBATIM)
+add_custom_target(rerazoz_theme_icons ALL DEPENDS ${rrz_theme_icons})
+install(DIRECTORY ${RRZ_HICOLOR_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 # What software centres show of the launcher; they find it by its desktop entry.
 install(FILES ${RRZ_PACKAGING_DIR}/org.example.rerazoz.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -84,11 +86,13 @@ install(FILES ${RRZ_PACKAGING_DIR}/org.example.rerazoz.metainfo.xml
 # and no time stamp in the header, so the same text always gives the same bytes.
 find_program(RRZ_GZIP gzip REQUIRED)
 configure_file(${RRZ_PACKAGING_DIR}/rerazoz.6.in ${RRZ_PACKAGING_BINARY_DIR}/rerazoz.6 @ONLY)
+configure_file(${RRZ_PACKAGING_DIR}/rerazoz-setup.6.in ${RRZ_PACKAGING_BINARY_DIR}/rerazoz-setup.6
+               @ONLY)
 configure_file(${RRZ_PACKAGING_DIR}/rerazoz-profile.1.in
                ${RRZ_PACKAGING_BINARY_DIR}/rerazoz-profile.1 @ONLY)
 configure_file(${RRZ_PACKAGING_DIR}/changelog ${RRZ_PACKAGING_BINARY_DIR}/changelog COPYONLY)
 set(rrz_compressed)
-foreach(name IN ITEMS rerazoz.6 rerazoz-profile.1 changelog)
+foreach(name IN ITEMS rerazoz.6 rerazoz-setup.6 rerazoz-profile.1 changelog)
     set(plain ${RRZ_PACKAGING_BINARY_DIR}/${name})
     add_custom_command(OUTPUT ${plain}.gz
         COMMAND ${RRZ_GZIP} -9nkf ${plain}
@@ -99,7 +103,8 @@ foreach(name IN ITEMS rerazoz.6 rerazoz-profile.1 changelog)
 endforeach()
 add_custom_target(rerazoz_docs ALL DEPENDS ${rrz_compressed})
 
-install(FILES ${RRZ_PACKAGING_BINARY_DIR}/rerazoz.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${RRZ_PACKAGING_BINARY_DIR}/rerazoz.6.gz ${RRZ_PACKAGING_BINARY_DIR}/rerazoz-setup.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${RRZ_PACKAGING_BINARY_DIR}/rerazoz-profile.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${RRZ_PACKAGING_DIR}/copyright ${RRZ_PACKAGING_BINARY_DIR}/changelog.gz
@@ -112,9 +117,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libX11 is loaded at run time, so dpkg-shlibdeps can't see it; without it the launcher
-# still runs the game, only with no backdrop window.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libx11-6)
+# libX11 and libXrandr are loaded at run time, so dpkg-shlibdeps can't see them; without
+# libX11 the launcher still runs the game, only with no backdrop window, and without libXrandr
+# a screen mode that the game leaves behind is not put back.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libx11-6, libxrandr2")
 # The game's own programs are Windows programs; the launcher starts them through Wine.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS wine)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -22,10 +22,14 @@ void enter_base_directory() {
     // A root that names no directory (a typo in "Target") would otherwise only show as a black
     // flash: no child can be found from where the launcher stands.
     g_told = true;
+    notice("the install root \"" + base_directory_as_root() +
+           "\" can't be entered: the game's programs are looked for elsewhere");
+}
+
+std::string base_directory_as_root() {
     std::string root = g_base_directory;
     if (!root.empty() && root.back() == '\\') {
-        root.pop_back(); // the root as the player wrote it, without the base directory's mark
+        root.pop_back();
     }
-    notice("the install root \"" + root +
-           "\" can't be entered: the game's programs are looked for elsewhere");
+    return root;
 }

@@ -3,7 +3,7 @@
 #include "launcher/globals.h"
 #include "launcher/launch_loop.h"
 #include "launcher/profile_keys.h"
-#include "launcher/run_and_wait.h"
+#include "launcher/setup_program.h"
 #include "paths/install_paths.h"
 #include "paths/path_table.h"
 #include "platform.h"
@@ -11,8 +11,6 @@
 #include "window/backdrop_window.h"
 
 namespace {
-
-constexpr const char* SETUP_COMMAND_LINE = "3d_Eriruvu_Vudozo";
 
 // Runs the 3D set-up program when the graphics settings file can't be opened; the file
 // is not tested again in this run of the launcher.
@@ -27,10 +25,7 @@ void run_setup_if_needed() {
         trace("graphics settings \"" + platform::traced_path(settings_path) +
               "\" can't be opened: running the set-up");
     }
-    enter_base_directory();
-    run_and_wait(SETUP_COMMAND_LINE);
-    // Entered again although nothing of the launcher's changed it: keep this second call.
-    enter_base_directory();
+    run_setup_program();
 }
 
 } // namespace

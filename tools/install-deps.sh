@@ -4,7 +4,10 @@
 #   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, Xlib
 #   tools/install-deps.sh test      the above, plus Xvfb, Xorg with the dummy video driver (the
 #                                   display tests' screen modes), the X tools and the window
-#                                   managers the window tests use
+#                                   managers the window tests use, and the packaging tests'
+#                                   checkers (appstream-compose builds a software catalogue as
+#                                   a distribution does; gio, in libglib2.0-bin, starts the
+#                                   desktop entry as GNOME's menus read it)
 #   tools/install-deps.sh windows   the MinGW-w64 cross compiler, 32-bit Wine, 64-bit Wine for
 #                                   the prefix of the 64-bit Windows sessions, and what the
 #                                   Wine tier's screen checks use
@@ -17,8 +20,8 @@ desktops=(openbox icewm metacity)
 # A real X server with RandR modes, outputs and gamma: Xvfb has one fixed mode.
 modes=(xserver-xorg-core xserver-xorg-video-dummy)
 test=("${build[@]}" xvfb "${modes[@]}" xdotool imagemagick x11-utils x11-xserver-utils clang
-      libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream dpkg-dev man-db
-      "${desktops[@]}")
+      libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream appstream-compose
+      libglib2.0-bin dpkg-dev man-db "${desktops[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
          imagemagick x11-utils "${desktops[@]}")
 

@@ -1,11 +1,7 @@
 // The Linux program entry: hands the launcher what WinMain would get on Windows.
-#include "display.h"
 #include "platform.h"
-#include "standard_streams.h"
-#include "termination.h"
-#include "termination_signals.h"
+#include "session_frame.h"
 
-#include <csignal>
 #include <string>
 
 namespace {
@@ -16,16 +12,6 @@ constexpr int SHOW_DEFAULT = 10;
 } // namespace
 
 int main(int argc, char** argv) {
-    // Before any descriptor is opened, so that none can take the number of a closed stream.
-    platform::posix::fill_closed_standard_streams();
-    // A write to standard error or to the display whose reader has gone then fails with EPIPE,
-    // which the writers ignore, instead of ending the launcher in the middle of a session.
-    // Children start with every signal at its default (see process.cpp).
-    std::signal(SIGPIPE, SIG_IGN);
-    // The desktop as the player left it is put back at the session's end, whatever way the
-    // session ends: the loop's end, a failure of the launcher's own, or a signal to end.
-    platform::posix::catch_termination_signals();
-    platform::record_display();
     std::string tail;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) {
@@ -33,8 +19,6 @@ int main(int argc, char** argv) {
         }
         tail += argv[i];
     }
-    const int status = launcher_entry(nullptr, tail.c_str(), SHOW_DEFAULT);
-    platform::put_back_display();
-    platform::posix::end_if_told_to();
-    return status;
+    return platform::posix::run_in_session_frame(
+        [&tail] { return launcher_entry(nullptr, tail.c_str(), SHOW_DEFAULT); });
 }

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The Debian package: cpack builds it from the build, lintian finds no error in it (its
 # warnings and notes are shown), it holds exactly the files of installed-files.txt under /usr,
-# dpkg installs it and its md5sums hold, and the installed launcher plays the demo session.
+# it composes into a software catalogue without an error (as a distribution's archive builds
+# one), dpkg installs it and its md5sums hold, the installed launcher plays the demo session,
+# and the desktop entry's Graphics set-up action runs the set-up program alone.
 #
 # dpkg installs into the real system only as root in CI (CI=true), as on a fresh machine;
 # elsewhere into a scratch root (dpkg --root, no root needed), so a developer's system is
@@ -11,7 +13,11 @@ set -u
 here=${BASH_SOURCE[0]%/*}
 [[ $here == "${BASH_SOURCE[0]}" ]] && here=.
 . "$here/common.sh" || exit 1
-require_programs "lintian dpkg-dev" lintian dpkg-deb dpkg-shlibdeps cpack
+require_programs "lintian dpkg-dev appstream" lintian dpkg-deb dpkg-shlibdeps cpack appstreamcli
+if ! appstreamcli compose --help >/dev/null 2>&1; then
+    echo "SKIPPED: not installed: appstreamcli compose (Debian: appstream-compose)"
+    exit "$SKIP_STATUS"
+fi
 
 BUILD=$1
 STANDIN=$2
@@ -33,9 +39,15 @@ echo "package: ${deb##*/}"
 dpkg-deb --field "$deb" Package Version Section Priority Depends Recommends Suggests
 [[ $(dpkg-deb --field "$deb" Section) == games ]] || fail "the package is not in section games"
 dpkg-deb --field "$deb" Suggests | grep -qw wine || fail "the package does not suggest wine"
+# Both X libraries are loaded at run time, where dpkg-shlibdeps can't see them.
+for library in libx11-6 libxrandr2; do
+    dpkg-deb --field "$deb" Recommends | grep -qw "$library" ||
+        fail "the package does not recommend $library"
+done
 
 dpkg-deb -x "$deb" "$WORK/contents" || fail "dpkg-deb -x failed"
 check_installed_files "$WORK/contents" usr games
+check_compose "$WORK/contents" /usr "$WORK/compose"
 # The changelog's newest entry must be this version, or dpkg and lintian tell two stories.
 version=$(dpkg-deb --field "$deb" Version)
 gzip -dc "$WORK/contents/usr/share/doc/rerazoz/changelog.gz" | head -n 1 |
@@ -70,4 +82,8 @@ mkdir "$WORK/play"
 play_demo_session "${root%/}/usr/games" "${root%/}/usr/games" "${root%/}/usr/share/doc/rerazoz" \
     "$STANDIN" "$SESSION" \
     "$here/demo-session.expected" "$WORK/play"
-echo "PASS: the package passes lintian, installs and plays the demo session"
+mkdir "$WORK/setup"
+check_setup_action "${root%/}/usr/share/applications/rerazoz.desktop" /usr/games \
+    "${root%/}/usr/games" "${root%/}/usr/share/doc/rerazoz" "$STANDIN" "$WORK/setup"
+echo "PASS: the package passes lintian and composes, installs, plays the demo session and" \
+    "runs the set-up alone from its desktop entry's action"

@@ -1,9 +1,11 @@
 #!/bin/bash
 # `cmake --install` of the build into a scratch DESTDIR under an unusual prefix, without root:
 # exactly the files of installed-files.txt land there, the desktop entry names the installed
-# program and icon, the metainfo's desktop entry is the installed one, the manual pages read
-# without a warning, and the installed launcher plays the demo session
-# (tools/demo-session.txt; demo-session.expected is what it gives).
+# programs by full path and the installed icon, whose theme holds it at each size, the metainfo's
+# desktop entry is the installed one and the tree composes into a software catalogue without an
+# error, the manual pages read without a warning, the installed launcher plays the demo session
+# (tools/demo-session.txt; demo-session.expected is what it gives), and the entry's Graphics
+# set-up action runs the set-up program alone.
 # Usage: install_tree.sh BUILD_DIR STANDIN SESSION
 set -u
 here=${BASH_SOURCE[0]%/*}
@@ -23,19 +25,22 @@ check_installed_files "$WORK/dest" "${PREFIX#/}" bin
 TREE="$WORK/dest$PREFIX"
 
 entry="$TREE/share/applications/rerazoz.desktop"
-exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
-icon_name=$(sed -n 's/^Icon=//p' "$entry")
-[[ -x $TREE/bin/$exec_name ]] || fail "the desktop entry starts \"$exec_name\", not installed"
-icon="$TREE/share/icons/hicolor/32x32/apps/$icon_name.png"
-[[ -f $icon ]] || fail "the desktop entry's icon \"$icon_name\" is not in hicolor/32x32"
-# A PNG's IHDR chunk holds its width and height as big-endian 32-bit numbers at byte 16.
-size=$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')
-[[ $size == 0000002000000020 ]] || fail "the hicolor/32x32 icon is not 32x32 (IHDR $size)"
+icon_name=$(desktop_key "$entry" "Desktop Entry" Icon)
+for side in 32:00000020 64:00000040 128:00000080 256:00000100; do
+    size=${side%%:*}
+    icon="$TREE/share/icons/hicolor/${size}x$size/apps/$icon_name.png"
+    [[ -f $icon ]] || fail "the desktop entry's icon \"$icon_name\" is not in hicolor/${size}x$size"
+    # A PNG's IHDR chunk holds its width and height as big-endian 32-bit numbers at byte 16.
+    ihdr=$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')
+    [[ $ihdr == "${side#*:}${side#*:}" ]] ||
+        fail "the hicolor/${size}x$size icon is not ${size}x$size (IHDR $ihdr)"
+done
 
 # appstreamcli finds the metainfo in share/metainfo and the desktop entry it launches in
 # share/applications, both under this prefix.
 if command -v appstreamcli >/dev/null 2>&1; then
     appstreamcli validate-tree --no-net "$TREE" || fail "appstreamcli rejects the installed tree"
+    check_compose "$WORK/dest" "$PREFIX" "$WORK/compose"
 else
     echo "note: appstream is not installed; the installed metainfo was not checked"
 fi
@@ -53,4 +58,8 @@ fi
 mkdir "$WORK/play"
 play_demo_session "$TREE/bin" "$TREE/bin" "$TREE/share/doc/rerazoz" "$STANDIN" "$SESSION" \
     "$here/demo-session.expected" "$WORK/play"
-echo "PASS: installed into DESTDIR $WORK/dest, prefix $PREFIX; the demo session played"
+mkdir "$WORK/setup"
+check_setup_action "$entry" "$PREFIX/bin" "$TREE/bin" "$TREE/share/doc/rerazoz" "$STANDIN" \
+    "$WORK/setup"
+echo "PASS: installed into DESTDIR $WORK/dest, prefix $PREFIX; the demo session played," \
+    "the Graphics set-up action ran the set-up alone"

@@ -19,9 +19,12 @@ trap 'rm -rf "$WORK"' EXIT
 appstreamcli validate --no-net --pedantic "$METAINFO" || fail "appstreamcli rejects ${METAINFO##*/}"
 
 # The desktop entry appstreamcli would make from the metainfo holds the metainfo's name, icon
-# and categories as desktop keys; the order of the categories does not matter.
+# and categories as desktop keys; the order of the categories does not matter. Only the main
+# group counts: an action's Name is the action's.
 desktop_keys() {
-    awk -F= '$1 == "Name" || $1 == "Icon" { print }
+    awk -F= '/^\[/ { main = ($0 == "[Desktop Entry]"); next }
+        !main { next }
+        $1 == "Name" || $1 == "Icon" { print }
         $1 == "Categories" {
             n = split($2, c, ";")
             for (i = 1; i <= n; i++) if (c[i] != "") print "Category=" c[i]

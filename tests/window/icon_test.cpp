@@ -1,9 +1,11 @@
 // The launcher's icon: the encoders of tools/make_icon and the files kept in window/icon/.
+#include "emblem.h"
 #include "ico_writer.h"
 #include "png_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -105,6 +107,61 @@ TEST(Encoders, RefuseImagesTheyCannotHold) {
     EXPECT_EQ(dib_row_bytes(3, 8), 4u);
     EXPECT_EQ(dib_row_bytes(32, 1), 4u);
     EXPECT_EQ(dib_row_bytes(33, 1), 8u);
+}
+
+TEST(Emblem, EveryThemeSizeShowsThe32By32Picture) {
+    const std::vector<std::uint8_t> small = rgb_pixels(make_emblem(32));
+    ASSERT_EQ(small.size(), 32u * 32 * 3);
+    for (const int size : {64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const IndexedImage image = make_emblem(size);
+        ASSERT_EQ(image.width, size);
+        ASSERT_EQ(image.height, size);
+        const std::vector<std::uint8_t> rgb = rgb_pixels(image);
+        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(size * size * 3));
+        // Each block of the larger picture that covers one 32 by 32 pixel averages to about that
+        // pixel's colour: the larger one is finer, not moved, scaled or drawn anew. Its finer
+        // sampling moves an edge pixel's mixture by a step or two of 1/16 (19 at most, measured);
+        // the picture moved by one pixel of the 32 by 32 one differs by over 100.
+        const int block = size / 32;
+        int worst = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    int sum = 0;
+                    for (int by = 0; by < block; ++by) {
+                        for (int bx = 0; bx < block; ++bx) {
+                            const std::size_t at =
+                                (static_cast<std::size_t>(y * block + by) * size + x * block + bx) *
+                                    3 +
+                                channel;
+                            sum += rgb[at];
+                        }
+                    }
+                    const int average = sum / (block * block);
+                    const int difference = average - small[(y * 32 + x) * 3 + channel];
+                    worst = std::max(worst, difference < 0 ? -difference : difference);
+                }
+            }
+        }
+        EXPECT_LE(worst, 32);
+        // The pure colours stay pure: the middle of the star is gold, the corner black.
+        const std::size_t middle = (static_cast<std::size_t>(size / 2) * size + size / 2) * 3;
+        EXPECT_EQ(rgb[middle], 232);
+        EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0);
+    }
+}
+
+TEST(Emblem, SizesThatSplitNoSampleGridGiveAnEmptyImage) {
+    for (const int size : {0, -32, 3, 48, 96, 257, 512}) {
+        SCOPED_TRACE(size);
+        const IndexedImage image = make_emblem(size);
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
+        EXPECT_TRUE(image.pixels.empty());
+        EXPECT_TRUE(encode_png_rgb(image.width, image.height, rgb_pixels(image)).empty());
+    }
+    EXPECT_EQ(make_emblem(8).width, 8);
 }
 
 // The three files kept in window/icon/ hold one picture.

@@ -2,14 +2,16 @@
 
 namespace {
 
-constexpr int SIZE = 32;
-// Coordinates are in eighths of a pixel; each pixel is sampled on a 4 by 4 grid, so the
-// sample points have odd coordinates and never fall exactly on an edge or a vertex.
-constexpr int UNIT = 8;
+// The picture is drawn in eighths of a pixel of the 32 by 32 icon, and sampled in units eight
+// times finer still, so that a pixel of the 256 by 256 icon holds a 4 by 4 grid of whole
+// sample points as a pixel of the 32 by 32 one does. Sample points lie on odd multiples of
+// half their spacing, where no vertex of the star lies.
+constexpr int FINE = 8;
+constexpr int SPAN = 32 * 8 * FINE; // the icon's side in sample units
 constexpr int GRID = 4;
 constexpr int SAMPLES = GRID * GRID;
-constexpr int CENTRE = 16 * UNIT;
-constexpr int RING_OUTER = 124; // 15.5 pixels
+constexpr int CENTRE = 16 * 8;
+constexpr int RING_OUTER = 124; // 15.5 pixels of the 32 by 32 icon
 constexpr int RING_INNER = 104; // 13 pixels
 
 constexpr Rgb GOLD{232, 188, 64};
@@ -38,8 +40,8 @@ enum class Paint { black, gold, olive };
 bool inside_star(Point p) {
     bool inside = false;
     for (std::size_t i = 0, j = STAR.size() - 1; i < STAR.size(); j = i++) {
-        const Point a = STAR[i];
-        const Point b = STAR[j];
+        const Point a{STAR[i].x * FINE, STAR[i].y * FINE};
+        const Point b{STAR[j].x * FINE, STAR[j].y * FINE};
         if ((a.y > p.y) == (b.y > p.y)) {
             continue;
         }
@@ -52,14 +54,15 @@ bool inside_star(Point p) {
     return inside;
 }
 
+// `p` in sample units.
 Paint paint_at(Point p) {
-    const int dx = p.x - CENTRE;
-    const int dy = p.y - CENTRE;
+    const int dx = p.x - CENTRE * FINE;
+    const int dy = p.y - CENTRE * FINE;
     const int distance2 = dx * dx + dy * dy;
-    if (distance2 >= RING_OUTER * RING_OUTER) {
+    if (distance2 >= RING_OUTER * RING_OUTER * FINE * FINE) {
         return Paint::black;
     }
-    if (distance2 >= RING_INNER * RING_INNER || inside_star(p)) {
+    if (distance2 >= RING_INNER * RING_INNER * FINE * FINE || inside_star(p)) {
         return Paint::gold;
     }
     return Paint::olive;
@@ -82,10 +85,16 @@ int palette_index(int gold, int olive) {
 
 } // namespace
 
-IndexedImage make_emblem() {
+IndexedImage make_emblem(int size) {
     IndexedImage image;
-    image.width = SIZE;
-    image.height = SIZE;
+    // A pixel must hold the 4 by 4 grid on odd sample coordinates: `step` even.
+    if (size < 1 || SPAN % size != 0 || SPAN / size % (2 * GRID) != 0) {
+        return image;
+    }
+    const int pixel = SPAN / size; // a pixel's side in sample units
+    const int step = pixel / GRID;
+    image.width = size;
+    image.height = size;
     for (int gold = 0; gold <= SAMPLES; ++gold) {
         for (int olive = 0; gold + olive <= SAMPLES; ++olive) {
             image.palette[static_cast<std::size_t>(palette_index(gold, olive))] = {
@@ -93,14 +102,15 @@ IndexedImage make_emblem() {
                 mix(gold, olive, GOLD.blue, OLIVE.blue)};
         }
     }
-    image.pixels.reserve(SIZE * SIZE);
-    for (int y = 0; y < SIZE; ++y) {
-        for (int x = 0; x < SIZE; ++x) {
+    image.pixels.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             int gold = 0;
             int olive = 0;
             for (int sy = 0; sy < GRID; ++sy) {
                 for (int sx = 0; sx < GRID; ++sx) {
-                    const Paint paint = paint_at({x * UNIT + 2 * sx + 1, y * UNIT + 2 * sy + 1});
+                    const Paint paint = paint_at(
+                        {x * pixel + step * sx + step / 2, y * pixel + step * sy + step / 2});
                     gold += paint == Paint::gold;
                     olive += paint == Paint::olive;
                 }

@@ -19,8 +19,11 @@ struct IndexedImage {
     std::vector<std::uint8_t> pixels;
 };
 
-// Draws the 32 by 32 emblem. Integer arithmetic only, so every machine draws the same bytes.
-IndexedImage make_emblem();
+// Draws the emblem `size` pixels square: 32 (the window's and the .ico's), 64, 128 or 256 for
+// icon themes, or any side that divides 256 (1, 2, ... 256; eight or more to show anything).
+// Any other size gives an empty image (width and height 0). Integer arithmetic only, so every
+// machine draws the same bytes; every size shows the same picture, only finer.
+IndexedImage make_emblem(int size);
 
 // The picture as 8-bit RGB triples, rows from the top.
 std::vector<std::uint8_t> rgb_pixels(const IndexedImage& image);

@@ -1,0 +1,29 @@
+#include "session_frame.h"
+
+#include "display.h"
+#include "standard_streams.h"
+#include "termination.h"
+#include "termination_signals.h"
+
+#include <csignal>
+
+namespace platform::posix {
+
+int run_in_session_frame(const std::function<int()>& session) {
+    // Before any descriptor is opened, so that none can take the number of a closed stream.
+    fill_closed_standard_streams();
+    // A write to standard error or to the display whose reader has gone then fails with EPIPE,
+    // which the writers ignore, instead of ending the program in the middle of a session.
+    // Children start with every signal at its default (see process.cpp).
+    std::signal(SIGPIPE, SIG_IGN);
+    // The desktop as the player left it is put back at the session's end, whatever way the
+    // session ends: its normal end, a failure of the program's own, or a signal to end.
+    catch_termination_signals();
+    record_display();
+    const int status = session();
+    put_back_display();
+    end_if_told_to();
+    return status;
+}
+
+} // namespace platform::posix

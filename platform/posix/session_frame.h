@@ -1,0 +1,15 @@
+// What every Linux program of the launcher's runs its session in: the launcher's main and the
+// graphics set-up's.
+#pragma once
+
+#include <functional>
+
+namespace platform::posix {
+
+// Prepares the process as the launcher's session needs it (closed standard streams filled,
+// SIGPIPE ignored, termination signals caught, the display recorded), runs `session`, puts the
+// display back, and ends by a termination signal that came meanwhile. Returns what `session`
+// returned.
+int run_in_session_frame(const std::function<int()>& session);
+
+} // namespace platform::posix
