@@ -57,7 +57,7 @@ void add_time(std::string& out, const timespec& since) {
 }
 
 void give_up(SessionLog& log, int error) {
-    write_standard_error("rerazoz: the session log " + terminal_safe(log.path) +
+    write_standard_error("rerazoz: the session log \"" + terminal_safe(log.path) + "\"" +
                          " was given up: " + std::strerror(error) + "\n");
     log.fd.reset();
     log.gathered.clear();
