@@ -1,7 +1,6 @@
 // The Linux program entry: hands the launcher what WinMain would get on Windows.
 #include "display.h"
 #include "platform.h"
-#include "session_log.h"
 #include "standard_streams.h"
 #include "termination.h"
 #include "termination_signals.h"
@@ -42,7 +41,6 @@ int main(int argc, char** argv) {
     }
     const int status = launcher_entry(nullptr, tail.c_str(), SHOW_DEFAULT);
     platform::put_back_display();
-    platform::posix::flush_session_log();
     platform::posix::end_if_told_to();
     return status;
 }

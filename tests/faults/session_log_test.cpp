@@ -238,6 +238,14 @@ std::vector<LogFault> log_faults() {
              return in_state(work, watched);
          },
          false, true},
+        {"root with another player's home, which has no state directory yet",
+         [](const fs::path& work, fs::path& watched) {
+             watched = work / "player-home";
+             fs::create_directories(watched);
+             EXPECT_TRUE(give_to_other_player(watched));
+             return Environment{{"XDG_STATE_HOME", ""}, {"HOME", watched.string()}};
+         },
+         false, true},
         {"root with another player's state directory",
          [](const fs::path& work, fs::path& watched) {
              watched = work / "players-state";

@@ -24,19 +24,6 @@ std::string failure(const std::string& path, const char* what, int error) {
     return quoted(path) + " " + what + " (" + std::strerror(error) + ")";
 }
 
-// The directories above the log's, made where missing: a fresh home has no ~/.local/state.
-bool make_parents(const std::string& directory, std::string& problem) {
-    for (std::size_t slash = directory.find('/', 1); slash != std::string::npos;
-         slash = directory.find('/', slash + 1)) {
-        const std::string parent = directory.substr(0, slash);
-        if (::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) {
-            problem = failure(parent, "can't be made", errno);
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string parent_of(const std::string& directory) {
     const std::size_t slash = directory.rfind('/');
     return slash == 0 ? "/" : directory.substr(0, slash);
@@ -48,6 +35,43 @@ std::string name_of(const std::string& directory) {
 
 bool mine(const struct stat& info) {
     return info.st_uid == ::geteuid();
+}
+
+// A directory is made only inside one of the process's own user: root with another player's
+// HOME would otherwise leave a ~/.local of root's in that player's home, which the player's
+// own programs could then not write.
+bool make_directory(const std::string& path, std::string& problem) {
+    const std::string parent = parent_of(path);
+    struct stat holder {};
+    if (::stat(parent.c_str(), &holder) != 0 || !mine(holder)) {
+        problem = quoted(parent) + " belongs to another user";
+        return false;
+    }
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        problem = failure(path, "can't be made", errno);
+        return false;
+    }
+    return true;
+}
+
+// The directories above the log's, made where missing: a fresh home has no ~/.local/state.
+bool make_parents(const std::string& directory, std::string& problem) {
+    for (std::size_t slash = directory.find('/', 1); slash != std::string::npos;
+         slash = directory.find('/', slash + 1)) {
+        const std::string path = directory.substr(0, slash);
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) {
+            continue;
+        }
+        if (errno != ENOENT) {
+            problem = failure(path, "can't be made", errno);
+            return false;
+        }
+        if (!make_directory(path, problem)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The log's directory, opened without following a link at its own name.

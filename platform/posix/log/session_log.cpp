@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
@@ -64,6 +65,13 @@ void give_up(SessionLog& log, int error) {
     log.gathered.shrink_to_fit();
 }
 
+// Whatever way the program ends but a signal (which flushes on its own way out), the lines
+// gathered since the last child start reach the file: a program with its own entry that uses
+// the trace needs no call of its own for that.
+void flush_at_exit() {
+    flush_session_log();
+}
+
 } // namespace
 
 std::string session_log_path() {
@@ -85,6 +93,7 @@ bool open_session_log(const std::string& directory, std::string_view first_line)
     log.gathered.append(terminal_safe(first_line));
     log.gathered += '\n';
     log.taken = log.gathered.size();
+    std::atexit(flush_at_exit);
     flush_session_log();
     return log.fd.is_open();
 }
