@@ -48,8 +48,8 @@ class SpawnActions {
 };
 
 // Every signal at its default and none blocked in the child, whatever the launcher itself
-// ignores or blocks (it ignores SIGPIPE; whoever started it may have ignored or blocked more):
-// a Windows child starts with nothing of its parent's either.
+// ignores or blocks (it ignores SIGPIPE and SIGXFSZ; whoever started it may have ignored or
+// blocked more): a Windows child starts with nothing of its parent's either.
 class SpawnAttributes {
   public:
     SpawnAttributes() {
