@@ -137,10 +137,12 @@ class ProfileSnapshot {
 
 // ---- Trace ----------------------------------------------------------------------------
 
-// True when the player asked for a trace (environment variable RERAZOZ_TRACE set).
+// True when trace lines are wanted: the player asked for a trace (environment variable
+// RERAZOZ_TRACE set) or, on Linux, the session log takes them.
 bool trace_enabled();
 
-// Writes one trace line: standard error on Linux, OutputDebugStringA on Windows.
+// Writes one trace line: on Linux to the session log, and to standard error when the player
+// asked for the trace; OutputDebugStringA on Windows.
 void write_trace_line(const std::string& line);
 
 // A launcher path as the trace shows it: the name of the file it means on this system, so a
@@ -148,10 +150,10 @@ void write_trace_line(const std::string& line);
 // Linux gives the mapped path (slashes, names in the case found on disk).
 std::string traced_path(const std::string& path);
 
-// Writes one line that the player sees whether or not the trace is on: standard error on
-// Linux; on Windows the process's standard error where it has one, else the debug output.
-// A failed write (standard error closed, or a pipe whose reader has gone) is ignored and never
-// ends the launcher.
+// Writes one line that the player sees whether or not the trace is on: standard error and the
+// session log on Linux; on Windows the process's standard error where it has one, else the debug
+// output. A failed write (standard error closed, or a pipe whose reader has gone) is ignored and
+// never ends the launcher.
 void write_notice_line(const std::string& line);
 
 // ---- Window services --------------------------------------------------------------------

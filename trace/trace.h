@@ -1,5 +1,6 @@
-// What the launcher tells the player: the troubleshooting trace, silent unless the player sets
-// RERAZOZ_TRACE, and the few notices that are always written.
+// What the launcher tells the player: the troubleshooting trace, which goes where the platform
+// sends it (on Linux the session log, and standard error when the player sets RERAZOZ_TRACE),
+// and the few notices that are always written.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 // standard error.
 #include "alarm_box.h"
 #include "platform.h"
+#include "session_log.h"
 #include "standard_error.h"
 
 #include <string>
@@ -9,6 +10,8 @@
 namespace platform {
 
 void show_alarm_box(const char* text, const char* caption) {
+    // A box can stay up for long: the log holds the session so far meanwhile.
+    posix::flush_session_log();
     if (posix::x11::show_alarm_box(text, caption)) {
         return;
     }

@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "platform.h"
 #include "program_search.h"
+#include "session_log.h"
 #include "termination.h"
 #include "termination_signals.h"
 #include "windows_executable.h"
@@ -47,8 +48,8 @@ class SpawnActions {
 };
 
 // Every signal at its default and none blocked in the child, whatever the launcher itself
-// ignores or blocks (it ignores SIGPIPE; whoever started it may have ignored or blocked more):
-// a Windows child starts with nothing of its parent's either.
+// ignores or blocks (it ignores SIGPIPE and SIGXFSZ; whoever started it may have ignored or
+// blocked more): a Windows child starts with nothing of its parent's either.
 class SpawnAttributes {
   public:
     SpawnAttributes() {
@@ -236,6 +237,9 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     }
     note_running_child(pid);
     held.release();
+    // The lines up to this start go out while the child starts, not while a player waits
+    // for it; a child that runs for hours finds them in the log already.
+    flush_session_log();
     exit_status = wait_for(pid);
     end_if_told_to();
     return true;

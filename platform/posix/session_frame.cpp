@@ -4,6 +4,7 @@
 #include "standard_streams.h"
 #include "termination.h"
 #include "termination_signals.h"
+#include "trace.h"
 
 #include <csignal>
 
@@ -16,9 +17,14 @@ int run_in_session_frame(const std::function<int()>& session) {
     // which the writers ignore, instead of ending the program in the middle of a session.
     // Children start with every signal at its default (see process.cpp).
     std::signal(SIGPIPE, SIG_IGN);
+    // Likewise a write beyond the file-size limit (ulimit -f) fails with EFBIG, which the log
+    // and the profile writes answer as any failed write, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The desktop as the player left it is put back at the session's end, whatever way the
     // session ends: its normal end, a failure of the program's own, or a signal to end.
     catch_termination_signals();
+    // Before anything traces, so that the log has the session from its first line.
+    open_session_trace();
     record_display();
     const int status = session();
     put_back_display();

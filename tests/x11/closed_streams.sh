@@ -52,7 +52,7 @@ play() {
     shift 3
     rm -f "$WORK/runs"
     printf '%b' "$menu" >"$ROOT/DATA/VT_MENUSYSTEM.INI"
-    (cd "$ROOT" && eval "exec env RERAZOZ_REGISTRY='$WORK/registry.reg' $* timeout -s KILL 20 \
+    (cd "$ROOT" && eval "exec env XDG_STATE_HOME='$WORK/state' RERAZOZ_REGISTRY='$WORK/registry.reg' $* timeout -s KILL 20 \
         '$LAUNCHER' $redirections")
     local status=$?
     [ "$status" -ne 137 ] || fail "$what: the launcher hung"
