@@ -1,6 +1,7 @@
 // The Linux program entry: hands the launcher what WinMain would get on Windows.
 #include "display.h"
 #include "platform.h"
+#include "session_faults.h"
 #include "standard_streams.h"
 #include "termination.h"
 #include "termination_signals.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     }
     const int status = launcher_entry(nullptr, tail.c_str(), SHOW_DEFAULT);
     platform::put_back_display();
+    // On the player's own desktop again, the one box that says why nothing could be played.
+    platform::posix::tell_session_faults();
     platform::posix::end_if_told_to();
     return status;
 }

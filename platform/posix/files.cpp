@@ -1,5 +1,6 @@
 // The current directory and the open test on Linux. Launcher paths reach the file system
 // through as_given_then_mapped, so backslashes and Windows letter case are taken care of.
+#include "fault_texts.h"
 #include "owned_descriptor.h"
 #include "path_mapping.h"
 #include "platform.h"
@@ -45,12 +46,27 @@ bool dir_open_to_other_users(const std::string& dir) {
     return info.st_uid != player || player == 0;
 }
 
+// The launcher enters no directory but the base directory, the install root: one that can't be
+// entered is the root that the registry named leading nowhere.
 bool set_current_dir(const std::string& dir) {
     if (dir.empty()) {
         return false;
     }
-    return as_given_then_mapped(dir,
-                                [](const std::string& path) { return ::chdir(path.c_str()) == 0; });
+    int error = 0;
+    std::string tried;
+    const bool entered = as_given_then_mapped(dir, [&](const std::string& path) {
+        tried = path;
+        const bool ok = ::chdir(path.c_str()) == 0;
+        error = errno;
+        return ok;
+    });
+    if (!entered) {
+        while (tried.size() > 1 && tried.ends_with('/')) {
+            tried.pop_back();
+        }
+        posix::note_unenterable_root(tried, error);
+    }
+    return entered;
 }
 
 // O_NONBLOCK keeps a FIFO without a writer from blocking the open; a directory opens on

@@ -1,0 +1,60 @@
+#include "session_faults.h"
+
+#include "platform.h"
+#include "player_box.h"
+#include "termination_signals.h"
+
+namespace platform::posix {
+
+namespace {
+
+struct NotedFault {
+    SessionFault fault;
+    std::string title;
+    std::vector<std::string> lines;
+    Notice notice;
+};
+
+std::vector<NotedFault> g_faults;
+
+} // namespace
+
+bool note_session_fault(SessionFault fault, const std::string& title,
+                        const std::vector<std::string>& lines, Notice notice) {
+    for (const NotedFault& noted : g_faults) {
+        if (noted.fault == fault) {
+            return false;
+        }
+    }
+    g_faults.push_back({fault, title, lines, notice});
+    return true;
+}
+
+bool tell_session_faults() {
+    for (const NotedFault& noted : g_faults) {
+        if (noted.notice == Notice::at_session_end) {
+            std::string line;
+            for (const std::string& part : noted.lines) {
+                line += (line.empty() ? "" : " ") + part;
+            }
+            platform::write_notice_line(line);
+        }
+    }
+    // A player or a system that ended the session knows why it ended.
+    if (termination_signal() != 0) {
+        return false;
+    }
+    const NotedFault* first = nullptr;
+    for (const NotedFault& noted : g_faults) {
+        if (first == nullptr || noted.fault < first->fault) {
+            first = &noted;
+        }
+    }
+    return first != nullptr && show_player_box(first->title, first->lines);
+}
+
+void forget_session_faults() {
+    g_faults.clear();
+}
+
+} // namespace platform::posix
