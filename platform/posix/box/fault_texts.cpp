@@ -47,12 +47,20 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Notes a fault that has no notice of its own, with its trace line the first time.
+// A file without any write bit, which the profile engine writes for no one, as Windows writes
+// no file with the read-only attribute; or one that the player may not write.
+bool file_is_read_only(const std::string& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 &&
+           ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+            ::access(file.c_str(), W_OK) != 0);
+}
+
+// Notes a fault whose failure wrote no notice: `notice` is traced now and written at the end.
 void note_untold(SessionFault fault, const std::string& title,
-                 const std::vector<std::string>& lines, const std::string& trace_line) {
-    if (note_session_fault(fault, title, lines, Notice::at_session_end) &&
-        platform::trace_enabled()) {
-        platform::write_trace_line(trace_line);
+                 const std::vector<std::string>& lines, const std::string& notice) {
+    if (note_session_fault(fault, title, lines, notice) && platform::trace_enabled()) {
+        platform::write_trace_line(notice);
     }
 }
 
@@ -114,10 +122,11 @@ void note_unenterable_root(const std::string& root, int error) {
     }
     const std::string what =
         "The game's folder " + quoted(root) + " can't be opened: " + std::strerror(error) + ".";
-    note_untold(SessionFault::install_root, "Rerazoz: the game's folder can't be opened",
-                {shortened(what), shortened("It is named by " + store + "."),
-                 "Put the game back there, or set \"Target\" there to where the game is."},
-                "install root can't be entered: " + what + " It is named by " + store);
+    // The launch loop's notice has told it already; the box adds the store.
+    note_session_fault(SessionFault::install_root, "Rerazoz: the game's folder can't be opened",
+                       {shortened(what), shortened("It is named by " + store + "."),
+                        "Put the game back there, or set \"Target\" there to where the game is."},
+                       "");
 }
 
 void note_unwritable_data(const std::string& file) {
@@ -128,7 +137,7 @@ void note_unwritable_data(const std::string& file) {
         what = "is missing";
     } else if (::access(data.c_str(), W_OK) != 0) {
         what = "can't be written";
-    } else if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) {
+    } else if (file_is_read_only(file)) {
         what = "holds " + name_of(file) + " read-only";
     } else {
         return; // a full disk or the like: the trace tells it
@@ -138,28 +147,32 @@ void note_unwritable_data(const std::string& file) {
                 {shortened(line),
                  "the menu and the launcher leave " + name_of(file) + " there to steer the game.",
                  "Reinstall the game, or let your user write that folder and the files in it."},
-                name_of(file) + " can't be written: " + line.substr(0, line.size() - 1));
+                line.substr(0, line.size() - 1) + ", so " + name_of(file) +
+                    " can't be written there");
 }
 
 void note_menu_not_started(const std::string& program, const std::string& found,
                            const std::string& current_dir,
                            const std::vector<std::string>& path_dirs) {
+    const std::string path = joined(path_dirs, ":");
     const std::string what =
-        found.empty() ? "The menu program " + quoted(program) + " was not found."
-                      : "The menu program " + quoted(found) + " was found but can't be started.";
+        found.empty() ? "The menu program " + quoted(program) +
+                            " was not found in the game's folder " + quoted(current_dir) + ","
+                      : "The menu program " + quoted(found) + " was found but can't be started;";
     const std::string where =
-        "Looked in the game's folder " + quoted(current_dir) + ", then along PATH: ";
+        found.empty() ? "nor along PATH: " + path
+                      : "looked for in " + quoted(current_dir) + ", then along PATH: " + path;
     note_untold(SessionFault::menu_not_started, "Rerazoz: the menu program can't be started",
-                {shortened(what), shortened(where + joined(path_dirs, ":")),
+                {shortened(what), shortened(where),
                  "Check that the game is installed in that folder and that \"Target\" names it."},
-                what + " " + where + joined(path_dirs, ":"));
+                what + " " + where);
 }
 
 void note_unusable_program(const std::string& path, const std::string& what) {
     note_session_fault(SessionFault::damaged_program, "Rerazoz: a game program is damaged",
                        {shortened("The game's program " + quoted(path)), shortened(what + "."),
                         "Copy it again from the game's disc, or install the game again."},
-                       Notice::written);
+                       "");
 }
 
 void note_spinning_loop(const std::string& programs, const std::string& dir) {
@@ -168,7 +181,7 @@ void note_spinning_loop(const std::string& programs, const std::string& dir) {
                                              "launcher stopped."),
                         shortened("Start it by hand in " + quoted(dir) +
                                   " (with Wine for a Windows program) to see why.")},
-                       Notice::written);
+                       "");
 }
 
 } // namespace platform::posix

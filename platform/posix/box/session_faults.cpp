@@ -12,7 +12,7 @@ struct NotedFault {
     SessionFault fault;
     std::string title;
     std::vector<std::string> lines;
-    Notice notice;
+    std::string notice;
 };
 
 std::vector<NotedFault> g_faults;
@@ -20,7 +20,7 @@ std::vector<NotedFault> g_faults;
 } // namespace
 
 bool note_session_fault(SessionFault fault, const std::string& title,
-                        const std::vector<std::string>& lines, Notice notice) {
+                        const std::vector<std::string>& lines, const std::string& notice) {
     for (const NotedFault& noted : g_faults) {
         if (noted.fault == fault) {
             return false;
@@ -32,12 +32,8 @@ bool note_session_fault(SessionFault fault, const std::string& title,
 
 bool tell_session_faults() {
     for (const NotedFault& noted : g_faults) {
-        if (noted.notice == Notice::at_session_end) {
-            std::string line;
-            for (const std::string& part : noted.lines) {
-                line += (line.empty() ? "" : " ") + part;
-            }
-            platform::write_notice_line(line);
+        if (!noted.notice.empty()) {
+            platform::write_notice_line(noted.notice);
         }
     }
     // A player or a system that ended the session knows why it ended.

@@ -20,17 +20,12 @@ enum class SessionFault {
     spinning_loop,    // the spinning-loop guard ended the launch loop
 };
 
-// Whether the failure wrote a notice of its own where it happened.
-enum class Notice {
-    written,        // it did: the box adds nothing to standard error
-    at_session_end, // it could not (the platform layer serves other programs too, which must
-                    // not print the launcher's notices): the box's lines are the notice
-};
-
 // Notes `fault`, with the box's title and lines, unless one of that kind is noted already;
-// true when it was not. The failure's trace line is the caller's.
+// true when it was not. `notice` is the line for standard error at the session's end, for a
+// failure that wrote none where it happened (the platform layer serves other programs too,
+// which must not print the launcher's notices); empty when it did.
 bool note_session_fault(SessionFault fault, const std::string& title,
-                        const std::vector<std::string>& lines, Notice notice);
+                        const std::vector<std::string>& lines, const std::string& notice);
 
 // At the session's end: one notice line for each fault noted without one, then the box of the
 // most fundamental fault, unless the session has shown a box already or is ending because it
