@@ -3,7 +3,9 @@
 #   1. hand-over: the launcher against the baseline, N menu/game cycles a run, R runs of
 #      each, interleaved (bench/handover), with the launcher's own time per hand-over; then
 #      the same against the baseline that also makes the bare system calls of the
-#      launcher's reads (the floor for a launcher that reads each file afresh once);
+#      launcher's reads (the floor for a launcher that reads each file afresh once), with the
+#      launcher's session log and without it, in turns (--log both: without, XDG_STATE_HOME
+#      names a file, so the log can't be made);
 #   2. start-up: program start to first child start, for the Linux launcher and the
 #      baseline, without a display and (where Xvfb exists) with the backdrop on a private
 #      X server, and on a dummy Xorg server with real screen modes (the display record);
@@ -90,9 +92,9 @@ section "hand-over: launcher against baseline"
 "$bench/rrz-handover" --cycles "$cycles" --runs "$runs" --work "$work/handover" \
     "${cpu_option[@]}"
 
-section "hand-over: launcher against the baseline with the bare system calls of the reads"
+section "hand-over: launcher with and without its log against the baseline with the bare system calls of the reads"
 "$bench/rrz-handover" --cycles "$cycles" --runs "$runs" --work "$work/handover" \
-    --bare-reads --own-time none "${cpu_option[@]}"
+    --bare-reads --own-time none --log both "${cpu_option[@]}"
 
 # The start-up figures run in the hand-over bench's install root: the bench child as
 # "mymenu", which ends the loop at once when told there are no cycles.
@@ -108,6 +110,7 @@ linux_startup() { # linux_startup LABEL: the launcher, then the baseline
     echo "$1"
     (cd "$layout/root" &&
         export RERAZOZ_REGISTRY=$layout/rerazoz.reg RRZ_BENCH_LOG=$layout/handover.log \
+            XDG_STATE_HOME=$layout/state \
             RRZ_BENCH_PROFILE=$layout/root/DATA/VT_MENUSYSTEM.INI RRZ_BENCH_CYCLES=0 &&
         printf '  launcher: ' && probe "$layout/handover.log" "$build/rerazoz" &&
         printf '  baseline: ' && probe "$layout/handover.log" "$bench/rrz-bench-baseline" 0 \

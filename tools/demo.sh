@@ -66,7 +66,7 @@ if [[ -n $wine ]]; then
     wineserver -w
     # No registry file of the player's, so the prefix is where the key comes from.
     unset RERAZOZ_REGISTRY
-    export XDG_CONFIG_HOME="$place/config"
+    export XDG_CONFIG_HOME="$place/config" XDG_STATE_HOME="$place/state"
     mkdir -p "$XDG_CONFIG_HOME"
     rm -f "$place/transcript.txt"
     export RERAZOZ_TRACE=1

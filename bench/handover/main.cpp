@@ -3,6 +3,7 @@
 //   rrz-handover [--cycles N] [--runs R] [--cpu K] [--work DIR] [--display] [--bare-reads]
 //                [--launcher PATH] [--baseline PATH] [--child PATH] [--own-time PATH]
 //                [--wine CHILD.exe] [--wine-program PATH] [--wine-prefix DIR]
+//                [--log on|off|both]
 //
 // Each run lays the menu-system file out afresh and plays N menu/game cycles, first with
 // one program and then with the other (the order alternates from run to run, so that a
@@ -22,6 +23,12 @@
 // N is at least 1. --cpu pins the driver and everything it starts to one CPU. --display
 // keeps DISPLAY, so that the launcher puts its backdrop up. --work lays the install root
 // out in DIR/root and keeps it; by default a temporary directory is used and removed.
+//
+// The launcher keeps its session log in DIR/state, as a player's launcher keeps it in the
+// player's state directory. --log off runs it without: XDG_STATE_HOME names a file, so the
+// log's directory can't be made and the launcher goes on without a log, as it would for a
+// player. --log both runs the launcher with and without its log in every run, in turns with
+// the baseline, and reports each against the baseline and the one against the other.
 //
 // --wine CHILD.exe plays the hand-over with Windows children through Wine: CHILD.exe (the
 // Windows bench child) is copied in as MYMENU.EXE and GAMEPROJECT.EXE, the launcher finds
@@ -44,8 +51,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef RRZ_BENCH_LAUNCHER
@@ -71,6 +80,7 @@ struct Options {
     std::string wine_child; // empty: native children
     std::string wine_program = "wine";
     std::string wine_prefix;
+    std::string log = "on"; // on, off or both
 };
 
 // Cycles and runs when not given. A start through Wine takes tens of ms, a native start
@@ -129,6 +139,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.wine_program = value;
         } else if (flag == "--wine-prefix") {
             options.wine_prefix = value;
+        } else if (flag == "--log" &&
+                   (std::string_view(value) == "on" || std::string_view(value) == "off" ||
+                    std::string_view(value) == "both")) {
+            options.log = value;
         } else {
             return false;
         }
@@ -159,8 +173,16 @@ class Bench {
             added.push_back("RERAZOZ_WINE=" + wine);
             added.push_back("RRZ_BENCH_RUNNER=" + wine);
         }
+        const std::string state = options.work + "/state";
+        const std::string no_state = options.work + "/no-state";
         env_ = environment_with(dropped, added);
         baseline_env_ = env_;
+        without_log_env_ = env_;
+        env_.push_back("XDG_STATE_HOME=" + state);
+        without_log_env_.push_back("XDG_STATE_HOME=" + no_state);
+        if (options.log == "off") {
+            env_ = without_log_env_;
+        }
         if (options.bare_reads) {
             baseline_env_.push_back("RRZ_BENCH_BARE_READS=" + install.root);
         }
@@ -168,6 +190,10 @@ class Bench {
 
     bool run_launcher(ProgramFigures& out, std::string& error) {
         return run_launcher_with(env_, options_.cycles, out, error);
+    }
+
+    bool run_launcher_without_log(ProgramFigures& out, std::string& error) {
+        return run_launcher_with(without_log_env_, options_.cycles, out, error);
     }
 
     // One more run of the launcher with the probe preloaded, of at least OWN_TIME_CYCLES
@@ -267,22 +293,37 @@ class Bench {
     const Clock clock_;
     std::vector<std::string> env_;
     std::vector<std::string> baseline_env_;
+    std::vector<std::string> without_log_env_;
 };
 
-bool run_all(Bench& bench, const Options& options, std::vector<RunPair>& runs, std::string& error) {
+// With `without_log`, each run also plays the launcher without its log, into `without_log`
+// beside the same baseline run; the three take turns in the order of a rotation.
+bool run_all(Bench& bench, const Options& options, std::vector<RunPair>& runs,
+             std::vector<RunPair>* without_log, std::string& error) {
     for (std::size_t r = 0; r < options.runs; ++r) {
         RunPair pair;
-        const bool launcher_first = r % 2 == 0;
-        const bool played = launcher_first ? bench.run_launcher(pair.launcher, error) &&
-                                                 bench.run_baseline(pair.baseline, error)
-                                           : bench.run_baseline(pair.baseline, error) &&
-                                                 bench.run_launcher(pair.launcher, error);
-        if (!played) {
-            return false;
+        ProgramFigures unlogged;
+        using Play = std::function<bool()>;
+        std::vector<Play> plays = {[&] { return bench.run_launcher(pair.launcher, error); },
+                                   [&] { return bench.run_baseline(pair.baseline, error); }};
+        if (without_log != nullptr) {
+            plays.push_back([&] { return bench.run_launcher_without_log(unlogged, error); });
         }
-        if (pair.launcher.figures.children != pair.baseline.figures.children) {
+        std::rotate(plays.begin(), plays.begin() + static_cast<std::ptrdiff_t>(r % plays.size()),
+                    plays.end());
+        for (const Play& play : plays) {
+            if (!play()) {
+                return false;
+            }
+        }
+        if (pair.launcher.figures.children != pair.baseline.figures.children ||
+            (without_log != nullptr &&
+             unlogged.figures.children != pair.baseline.figures.children)) {
             error = "the launcher and the baseline ran different children or arguments";
             return false;
+        }
+        if (without_log != nullptr) {
+            without_log->push_back({std::move(unlogged), pair.baseline});
         }
         runs.push_back(std::move(pair));
     }
@@ -340,6 +381,8 @@ bool run_bench(const Options& options, std::string& error) {
                               wine ? ChildKind::windows : ChildKind::native, install, error)) {
         return false;
     }
+    // A file where the log's state directory would be: the launcher then has no log.
+    std::ofstream(options.work + "/no-state").close();
     WinePrograms programs;
     WineServer server(programs);
     if (wine && !start_wine(options, programs, server, error)) {
@@ -347,8 +390,11 @@ bool run_bench(const Options& options, std::string& error) {
     }
     Bench bench(options, install, wine ? programs.wine : "");
     std::vector<RunPair> runs;
+    std::vector<RunPair> without_log;
     std::string own_time;
-    if ((wine && !bench.warm_up(error)) || !run_all(bench, options, runs, error) ||
+    const bool both = options.log == "both";
+    if ((wine && !bench.warm_up(error)) ||
+        !run_all(bench, options, runs, both ? &without_log : nullptr, error) ||
         (options.own_time != "none" && !bench.run_own_time(options.own_time, own_time, error))) {
         return false;
     }
@@ -361,7 +407,24 @@ bool run_bench(const Options& options, std::string& error) {
                    "; the baseline is the floor: it starts \"" + programs.wine +
                    " ./NAME.exe ARG...\" for each, as the launcher spells it, and does nothing else"
              : "native children; the baseline starts and reaps them and does nothing else";
+    if (options.log != "on") {
+        setting.children += both ? "; the launcher runs with its session log (in the work "
+                                   "directory's state/) and without it, in turns"
+                                 : "; the launcher runs without its session log";
+    }
     write_report(stdout, setting, runs);
+    if (both) {
+        std::printf("\n== the launcher without its session log (XDG_STATE_HOME names a file), "
+                    "against the same baseline runs\n");
+        write_report(stdout, setting, without_log);
+        std::vector<RunPair> log_cost;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            log_cost.push_back({runs[i].launcher, without_log[i].launcher});
+        }
+        std::printf("\n== the cost of the log: the launcher with its log (\"launcher\") against "
+                    "the launcher without (\"baseline\"), the same runs\n");
+        write_report(stdout, setting, log_cost);
+    }
     if (wine) {
         write_clock_check(runs);
     }
@@ -382,7 +445,7 @@ int main(int argc, char** argv) {
                      "usage: %s [--cycles N] [--runs R] [--cpu K] [--work DIR] "
                      "[--display] [--bare-reads] [--launcher PATH] [--baseline PATH] "
                      "[--child PATH] [--own-time PATH] [--wine CHILD.exe] "
-                     "[--wine-program PATH] [--wine-prefix DIR]\n",
+                     "[--wine-program PATH] [--wine-prefix DIR] [--log on|off|both]\n",
                      argv[0]);
         return 2;
     }

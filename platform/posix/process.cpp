@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "platform.h"
 #include "program_search.h"
+#include "session_log.h"
 #include "start_failure.h"
 #include "termination.h"
 #include "termination_signals.h"
@@ -222,6 +223,9 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     }
     note_running_child(pid);
     held.release();
+    // The lines up to this start go out while the child starts, not while a player waits
+    // for it; a child that runs for hours finds them in the log already.
+    flush_session_log();
     exit_status = wait_for(pid);
     note_running_child(0);
     end_if_told_to();

@@ -1,14 +1,47 @@
-// The troubleshooting trace and the player's notices on Linux: lines on standard error.
+// The troubleshooting trace and the player's notices on Linux: lines on standard error and in
+// the session log. One function, send_line, decides where each line goes.
+#include "trace.h"
+
+#include "log_location.h"
 #include "path_mapping.h"
 #include "platform.h"
+#include "session_log.h"
+#include "session_start.h"
 #include "standard_error.h"
 #include "terminal_text.h"
+#include "wine_route.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+bool trace_asked() {
+    return std::getenv("RERAZOZ_TRACE") != nullptr;
+}
+
+enum class Line {
+    trace,  // standard error when the player asked for the trace; the log always
+    notice, // standard error and the log, always; written out at once, as the player may
+            // look for it while the session goes on
+};
+
+void send_line(Line kind, const std::string& line) {
+    const std::string safe = terminal_safe(line);
+    if (kind == Line::notice || trace_asked()) {
+        posix::write_standard_error("rerazoz: " + safe + "\n");
+    }
+    posix::add_to_session_log(safe);
+    if (kind == Line::notice) {
+        posix::flush_session_log();
+    }
+}
+
+} // namespace
 
 void posix::write_standard_error(std::string_view text) {
     while (!text.empty()) {
@@ -23,12 +56,29 @@ void posix::write_standard_error(std::string_view text) {
     }
 }
 
+void posix::open_session_trace() {
+    const std::optional<std::string> directory = log_directory();
+    if (!directory) {
+        write_standard_error("rerazoz: no session log: neither XDG_STATE_HOME nor HOME names "
+                             "an absolute directory\n");
+        return;
+    }
+    SessionFacts facts;
+    facts.started = std::time(nullptr);
+    facts.process = static_cast<long>(::getpid());
+    facts.display = std::getenv("DISPLAY");
+    facts.wayland_display = std::getenv("WAYLAND_DISPLAY");
+    facts.wine = find_wine();
+    open_session_log(*directory, session_start_line(facts));
+}
+
+// With the log taking lines, every line is built: the log wants them all.
 bool trace_enabled() {
-    return std::getenv("RERAZOZ_TRACE") != nullptr;
+    return trace_asked() || posix::session_log_takes_lines();
 }
 
 void write_trace_line(const std::string& line) {
-    posix::write_standard_error("rerazoz: " + terminal_safe(line) + "\n");
+    send_line(Line::trace, line);
 }
 
 std::string traced_path(const std::string& path) {
@@ -36,7 +86,7 @@ std::string traced_path(const std::string& path) {
 }
 
 void write_notice_line(const std::string& line) {
-    posix::write_standard_error("rerazoz: " + terminal_safe(line) + "\n");
+    send_line(Line::notice, line);
 }
 
 } // namespace platform

@@ -48,6 +48,7 @@ class LinuxTarget : public Target {
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<KeyValue> all = {{"RERAZOZ_REGISTRY", registry_.string()},
                                      {"XDG_CONFIG_HOME", config_home_.string()},
+                                     {"XDG_STATE_HOME", (config_home_ / "state").string()},
                                      // No display: the alarm is a line on standard error.
                                      {"DISPLAY", ""}};
         all.insert(all.end(), env.begin(), env.end());

@@ -114,6 +114,7 @@ class PrefixTarget : public Target {
         // is a line on standard error, as for the native Linux target.
         std::vector<KeyValue> all = {{"RERAZOZ_REGISTRY", ""},
                                      {"XDG_CONFIG_HOME", config_home_.string()},
+                                     {"XDG_STATE_HOME", (config_home_ / "state").string()},
                                      {"DISPLAY", ""},
                                      {"WINEDEBUG", "-all"}};
         all.insert(all.end(), store_.prefix_env().begin(), store_.prefix_env().end());

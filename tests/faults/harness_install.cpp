@@ -138,6 +138,7 @@ RunOptions Install::launch_options(const Environment& extra) const {
     options.dir = start_dir_;
     options.env = {{"RERAZOZ_REGISTRY", (work_ / "rerazoz.reg").string()},
                    {"XDG_CONFIG_HOME", (work_ / "config").string()},
+                   {"XDG_STATE_HOME", (work_ / "state").string()},
                    {"DISPLAY", ""},
                    {"RERAZOZ_TRACE", "1"},
                    {"RRZ_FAULT_PLAN", (work_ / "plan.txt").string()},

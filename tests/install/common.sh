@@ -60,7 +60,7 @@ play_demo_session() {
     done <"$docdir/examples/rerazoz.reg" >"$work/rerazoz.reg"
 
     env -u DISPLAY -u RERAZOZ_STANDIN_INTERACTIVE \
-        RERAZOZ_REGISTRY="$work/rerazoz.reg" XDG_CONFIG_HOME="$work/config" RERAZOZ_TRACE=1 \
+        RERAZOZ_REGISTRY="$work/rerazoz.reg" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" RERAZOZ_TRACE=1 \
         RERAZOZ_STANDIN_SCRIPT="$session" RERAZOZ_STANDIN_TRANSCRIPT="$work/transcript.txt" \
         timeout 120 "$launcher_dir/rerazoz" 2>"$work/trace.txt" || status=$?
     [[ $status -eq 0 ]] ||

@@ -44,7 +44,7 @@ game_install() {
 # every signal at its default (a background job of a script would ignore SIGINT).
 start_session() {
     (cd "$WORK/game" && exec env --default-signal RERAZOZ_TRACE=1 \
-        RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CTL="$WORK/ctl" "$@" \
+        XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CTL="$WORK/ctl" "$@" \
         "$LAUNCHER" 2>"$WORK/trace") &
     LAUNCHER_PID=$!
 }

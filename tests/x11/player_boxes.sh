@@ -22,6 +22,7 @@ X11_TEST_TOOL=$4 # frame_of, for the stacking order
 
 BACKDROP="Rerazoz Version 0.9"
 WORK=$(mktemp -d)
+LOG=$WORK/home/.local/state/rerazoz/session.log
 LAUNCHER_PID=
 
 cleanup() {
@@ -73,6 +74,7 @@ session() {
     any_box && fail "$WM, $case: a box is left"
     grep -qF -- "$cause" "$WORK/stderr" ||
         fail "$WM, $case: standard error does not say [$cause]: $(cat "$WORK/stderr")"
+    grep -qF -- "$cause" "$LOG" || fail "$WM, $case: the log does not say [$cause]: $(cat "$LOG")"
     echo "ok: $WM, $case"
 }
 

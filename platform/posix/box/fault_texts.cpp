@@ -14,9 +14,9 @@ namespace platform::posix {
 namespace {
 
 constexpr const char* MANUAL = "man 6 rerazoz";
-// A line longer than this would make the box wider than most screens; the notice and the log
-// keep the whole text.
-constexpr std::size_t MAX_BOX_LINE = 96;
+// A line longer than this would make the box wider than an 800-pixel screen in the "fixed"
+// font; the notice and the log keep the whole text.
+constexpr std::size_t MAX_BOX_LINE = 120;
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -121,7 +121,7 @@ void note_unenterable_root(const std::string& root, int error) {
         return; // the root is the current directory, after the registry alarm
     }
     const std::string what =
-        "The game's folder " + quoted(root) + " can't be opened: " + std::strerror(error) + ".";
+        "The game's folder " + quoted(root) + " can't be opened (" + std::strerror(error) + ").";
     // The launch loop's notice has told it already; the box adds the store.
     note_session_fault(SessionFault::install_root, "Rerazoz: the game's folder can't be opened",
                        {shortened(what), shortened("It is named by " + store + "."),

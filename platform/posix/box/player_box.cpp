@@ -1,6 +1,7 @@
 #include "player_box.h"
 
 #include "alarm_box.h"
+#include "session_log.h"
 
 namespace platform::posix {
 
@@ -11,7 +12,8 @@ bool g_shown = false;
 } // namespace
 
 std::string log_file_line() {
-    return "";
+    const std::string path = session_log_path();
+    return path.empty() ? std::string() : "The log of this session: " + path;
 }
 
 bool show_player_box(const std::string& title, const std::vector<std::string>& lines) {
@@ -25,6 +27,8 @@ bool show_player_box(const std::string& title, const std::vector<std::string>& l
     if (const std::string log = log_file_line(); !log.empty()) {
         text += "\n" + log;
     }
+    // A box can stay up for long: the log holds the session so far meanwhile.
+    flush_session_log();
     g_shown = x11::show_alarm_box(text.c_str(), title.c_str());
     return g_shown;
 }

@@ -1,0 +1,11 @@
+// The start of the trace's second sink: the session log.
+#pragma once
+
+namespace platform::posix {
+
+// Opens this session's log, so that every trace line and notice from now on goes there as
+// well; a program's entry calls it first thing. Where the log can't be had, the trace is as it
+// was without one: on standard error when RERAZOZ_TRACE is set, and nowhere otherwise.
+void open_session_trace();
+
+} // namespace platform::posix

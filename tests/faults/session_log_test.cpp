@@ -1,0 +1,441 @@
+// The session log against storage that won't take it and names that others planted: the
+// session plays exactly as it does with a log (the same children, the same profile keys,
+// status 0), with at most one line on standard error, and what stood in the log's way stays
+// as it was. With a log: its first line, the previous session's log kept, the bound, and two
+// launchers at once.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Runs = std::vector<std::vector<std::string>>;
+
+const std::vector<std::string> PLAN = {
+    "mymenu\tmenu:Ends_in=CAMPAIGN\tcampaign:scn_filename=logged.scn",
+    "gameProject.exe\tmenu:Ends_in=QUIT"};
+
+// A user with no account, to own what another player would own.
+constexpr uid_t OTHER_PLAYER = 54321;
+
+constexpr std::size_t LOG_LIMIT = 1024 * 1024;
+
+fs::path log_file(const fs::path& state) {
+    return state / "rerazoz" / "session.log";
+}
+
+fs::path previous_log_file(const fs::path& state) {
+    return state / "rerazoz" / "session.log.old";
+}
+
+// Every entry below `path` (and `path` itself), without following links: its type, mode,
+// owner, link target and bytes. What the tests compare to say "left as it was".
+std::string tree(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return "missing\n";
+    }
+    std::string text = path.filename().string() + " " + std::to_string(info.st_mode) + " " +
+                       std::to_string(info.st_uid);
+    if (S_ISLNK(info.st_mode)) {
+        return text + " -> " + fs::read_symlink(path).string() + "\n";
+    }
+    if (S_ISREG(info.st_mode)) {
+        return text + " " + read_bytes(path) + "\n";
+    }
+    text += "\n";
+    if (S_ISDIR(info.st_mode)) {
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(path)) {
+            entries.push_back(entry.path());
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const fs::path& entry : entries) {
+            text += tree(entry);
+        }
+    }
+    return text;
+}
+
+std::size_t line_count(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A session as a player starts it from the desktop's menu: no trace asked for.
+RunResult play(const Install& install, const Environment& extra, bool size_limited = false) {
+    Environment env = {{"RERAZOZ_TRACE", ""}};
+    env.insert(env.end(), extra.begin(), extra.end());
+    RunOptions options = install.launch_options(env);
+    if (size_limited) {
+        // The log's first lines already go beyond a file-size limit of 512 bytes; the
+        // profile files and the fault child's records stay within it.
+        options.argv = {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\"", launcher_program()};
+    }
+    options.timeout = 20;
+    return run_program(options);
+}
+
+struct Played {
+    Runs runs;
+    std::string menu;
+    std::string campaign;
+};
+
+Played what_was_played(const Install& install) {
+    return {install.runs(), read_bytes(install.menu_file()), read_bytes(install.campaign_file())};
+}
+
+// The state directory in `state` on a file system of its own: a tmpfs of `options`.
+bool mount_state(const fs::path& state, const std::string& options) {
+    fs::create_directories(state);
+    if (::mount("rrz-state", state.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        ADD_FAILURE() << "mount " << state << ": " << std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void fill(const fs::path& file_system) {
+    std::ofstream filler(file_system / "filler", std::ios::binary);
+    const std::string block(4096, 'z');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+}
+
+bool give_to_other_player(const fs::path& path) {
+    return ::lchown(path.c_str(), OTHER_PLAYER, OTHER_PLAYER) == 0;
+}
+
+struct LogFault {
+    const char* what;
+    // Sets the fault up in the scratch `work` directory; returns the environment that points
+    // the launcher at it, and where to look for "as it was" in `watched`.
+    std::function<Environment(const fs::path& work, fs::path& watched)> make;
+    bool needs_mounts = false;
+    bool needs_root = false;   // another user's files
+    bool size_limited = false; // the session runs under a file-size limit
+    bool watched_stays = true; // false where the log itself changes the watched tree
+};
+
+Environment state_at(const fs::path& state) {
+    return {{"XDG_STATE_HOME", state.string()}};
+}
+
+// The log's directory made as a player's launcher makes it, with `odd` then put at `name`.
+fs::path log_directory(const fs::path& work) {
+    const fs::path directory = work / "state" / "rerazoz";
+    fs::create_directories(directory);
+    fs::permissions(work / "state", fs::perms(0700));
+    fs::permissions(directory, fs::perms(0700));
+    return directory;
+}
+
+std::vector<LogFault> log_faults() {
+    const auto in_state = [](const fs::path& work, fs::path& watched) {
+        watched = work / "state";
+        return state_at(work / "state");
+    };
+    return {
+        {"the state directory can't be made: a file stands in its place",
+         [](const fs::path& work, fs::path& watched) {
+             watched = work / "state";
+             write_bytes(watched, "not a directory");
+             return state_at(watched);
+         }},
+        {"the state directory's parent can't be made: a file stands in its place",
+         [](const fs::path& work, fs::path& watched) {
+             watched = work / "home";
+             write_bytes(watched, "not a directory");
+             return Environment{{"XDG_STATE_HOME", ""}, {"HOME", watched.string()}};
+         }},
+        {"a read-only home",
+         [](const fs::path& work, fs::path& watched) {
+             watched = work / "home";
+             fs::create_directories(watched);
+             if (::mount("rrz-home", watched.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0) {
+                 ADD_FAILURE() << "mount: " << std::strerror(errno);
+             }
+             return Environment{{"XDG_STATE_HOME", ""}, {"HOME", watched.string()}};
+         },
+         true},
+        {"a full disk",
+         [](const fs::path& work, fs::path& watched) {
+             watched = work / "state";
+             if (mount_state(watched, "size=64k,mode=0700")) {
+                 fs::create_directory(watched / "rerazoz");
+                 fs::permissions(watched / "rerazoz", fs::perms(0700));
+                 fill(watched);
+             }
+             return state_at(watched);
+         },
+         true, false, false, false},
+        {"a file-size limit that the log goes beyond", in_state, false, false, true, false},
+        {"the log's name is a directory",
+         [in_state](const fs::path& work, fs::path& watched) {
+             fs::create_directory(log_directory(work) / "session.log");
+             return in_state(work, watched);
+         }},
+        {"the log's name is a FIFO",
+         [in_state](const fs::path& work, fs::path& watched) {
+             const fs::path fifo = log_directory(work) / "session.log";
+             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             return in_state(work, watched);
+         }},
+        {"a link planted at the log's name",
+         [in_state](const fs::path& work, fs::path& watched) {
+             write_bytes(work / "victim", "a file of the player's own\n");
+             fs::create_symlink(work / "victim", log_directory(work) / "session.log");
+             return in_state(work, watched);
+         }},
+        {"a link planted at the previous log's name",
+         [in_state](const fs::path& work, fs::path& watched) {
+             const fs::path directory = log_directory(work);
+             write_bytes(directory / "session.log", "the last session\n");
+             write_bytes(work / "victim", "a file of the player's own\n");
+             fs::create_symlink(work / "victim", directory / "session.log.old");
+             return in_state(work, watched);
+         }},
+        {"a log directory that others can write, with a link planted in it",
+         [in_state](const fs::path& work, fs::path& watched) {
+             const fs::path directory = log_directory(work);
+             fs::permissions(directory, fs::perms(0777));
+             write_bytes(work / "victim", "a file of the player's own\n");
+             fs::create_symlink(work / "victim", directory / "session.log");
+             return in_state(work, watched);
+         }},
+        {"the log directory is a link planted to another place",
+         [](const fs::path& work, fs::path& watched) {
+             watched = work / "states";
+             fs::create_directories(watched / "state");
+             fs::create_directories(watched / "elsewhere");
+             fs::create_directory_symlink(watched / "elsewhere", watched / "state" / "rerazoz");
+             return state_at(watched / "state");
+         }},
+        {"the log directory belongs to another player",
+         [in_state](const fs::path& work, fs::path& watched) {
+             const fs::path directory = log_directory(work);
+             EXPECT_TRUE(give_to_other_player(directory));
+             return in_state(work, watched);
+         },
+         false, true},
+        {"the log file belongs to another player",
+         [in_state](const fs::path& work, fs::path& watched) {
+             const fs::path file = log_directory(work) / "session.log";
+             write_bytes(file, "another player's\n");
+             EXPECT_TRUE(give_to_other_player(file));
+             return in_state(work, watched);
+         },
+         false, true},
+        {"root with another player's state directory",
+         [](const fs::path& work, fs::path& watched) {
+             watched = work / "players-state";
+             fs::create_directories(watched);
+             EXPECT_TRUE(give_to_other_player(watched));
+             return state_at(watched);
+         },
+         false, true},
+    };
+}
+
+// Each fault case on a fresh install beside a session on one with a working log.
+TEST(SessionLogFaults, EachLeavesTheSessionAsItIsWithALog) {
+    Install reference;
+    reference.set_plan(PLAN);
+    const RunResult normal = play(reference, state_at(reference.work() / "state"));
+    ASSERT_EQ(normal.status, 0) << normal.stderr_text;
+    ASSERT_EQ(normal.stderr_text, "");
+    ASSERT_TRUE(fs::is_regular_file(log_file(reference.work() / "state")));
+    const Played expected = what_was_played(reference);
+    ASSERT_EQ(expected.runs.size(), 2U);
+
+    std::string no_mounts;
+    const bool mounts = enter_private_mounts(no_mounts);
+    for (const LogFault& fault : log_faults()) {
+        SCOPED_TRACE(fault.what);
+        if ((fault.needs_mounts && !mounts) || (fault.needs_root && !running_as_root())) {
+            std::cout << "skipped: " << fault.what << "\n";
+            continue;
+        }
+        Install install;
+        install.set_plan(PLAN);
+        fs::path watched;
+        const Environment env = fault.make(install.work(), watched);
+        const std::string before = tree(watched);
+        const RunResult result = play(install, env, fault.size_limited);
+        ASSERT_FALSE(result.timed_out) << "the log held the session up";
+        EXPECT_EQ(result.status, 0) << result.stderr_text;
+        EXPECT_LT(result.seconds, 5.0);
+        EXPECT_LE(line_count(result.stderr_text), 1U) << result.stderr_text;
+        EXPECT_NE(result.stderr_text, "") << "nothing said the log was given up";
+        const Played played = what_was_played(install);
+        EXPECT_EQ(played.runs, expected.runs);
+        EXPECT_EQ(played.menu, expected.menu);
+        EXPECT_EQ(played.campaign, expected.campaign);
+        if (fault.watched_stays) {
+            EXPECT_EQ(tree(watched), before);
+        }
+        if (fs::exists(install.work() / "victim")) {
+            EXPECT_EQ(read_bytes(install.work() / "victim"), "a file of the player's own\n");
+        }
+        ::umount2(watched.c_str(), MNT_DETACH);
+    }
+}
+
+TEST(SessionLog, FirstLineNamesTheStartTheVersionAndWhatWasFound) {
+    struct Case {
+        const char* what;
+        Environment env;
+        const char* found; // the end of the first line
+    };
+    const std::vector<Case> cases = {
+        {"no display, no Wine",
+         {{"DISPLAY", ""}, {"RERAZOZ_WINE", "/nonexistent/wine"}},
+         "; X display none; Wine none found"},
+        {"a display and a Wayland display, Wine by RERAZOZ_WINE",
+         {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", "wayland-7"}, {"RERAZOZ_WINE", "/bin/true"}},
+         "; X display \":97\"; Wayland display \"wayland-7\"; Wine \"/bin/true\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install install;
+        install.set_plan(PLAN);
+        Environment env = state_at(install.work() / "state");
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        const RunResult result = play(install, env);
+        EXPECT_EQ(result.status, 0) << result.stderr_text;
+        const std::string log = read_bytes(log_file(install.work() / "state"));
+        const std::string first = log.substr(0, log.find('\n'));
+        const std::regex start(R"(rerazoz \d+\.\d+\.\d+ session started )"
+                               R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4} \(process \d+\).*)");
+        EXPECT_TRUE(std::regex_match(first, start)) << first;
+        EXPECT_TRUE(first.ends_with(c.found)) << first;
+        // The trace follows, each line led by the time into the session.
+        EXPECT_NE(log.find("\n+0.0"), std::string::npos) << log;
+        EXPECT_NE(log.find(" start \"gameProject.exe logged.scn "), std::string::npos) << log;
+        EXPECT_NE(log.find(" launch loop ended\n"), std::string::npos) << log;
+    }
+}
+
+TEST(SessionLog, ItsDirectoriesAreMadeForThePlayerAlone) {
+    Install install;
+    install.set_plan(PLAN);
+    const fs::path home = install.work() / "home";
+    fs::create_directory(home);
+    const RunResult result =
+        play(install, {{"XDG_STATE_HOME", "relative/state"}, {"HOME", home.string()}});
+    EXPECT_EQ(result.status, 0) << result.stderr_text;
+    EXPECT_EQ(result.stderr_text, "");
+    // A relative XDG_STATE_HOME is ignored; the default is made, each part of it 0700.
+    EXPECT_FALSE(fs::exists(install.work() / "elsewhere" / "relative"));
+    for (const fs::path& made :
+         {home / ".local", home / ".local/state", home / ".local/state/rerazoz"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 07777, 0700U) << made;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(log_file(home / ".local/state").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600U);
+}
+
+TEST(SessionLog, ThePreviousSessionsLogIsKeptBesideIt) {
+    Install install;
+    install.set_plan(PLAN);
+    const fs::path state = install.work() / "state";
+    ASSERT_EQ(play(install, state_at(state)).status, 0);
+    const std::string first = read_bytes(log_file(state));
+    EXPECT_FALSE(fs::exists(previous_log_file(state)));
+    install.set_plan(PLAN);
+    ASSERT_EQ(play(install, state_at(state)).status, 0);
+    const std::string second = read_bytes(log_file(state));
+    EXPECT_EQ(read_bytes(previous_log_file(state)), first);
+    install.set_plan(PLAN);
+    ASSERT_EQ(play(install, state_at(state)).status, 0);
+    // One rotation: the first session's log is gone, the second's is the previous one.
+    EXPECT_EQ(read_bytes(previous_log_file(state)), second);
+    EXPECT_NE(read_bytes(log_file(state)), second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(state / "rerazoz"), {}), 2);
+}
+
+// A long session with children that change a key each time (so that the loop never counts
+// as spinning), whose trace lines are long: the log stops at its bound with one line saying
+// so, and the session plays to its end.
+TEST(SessionLog, ALongSessionsLogStopsAtItsBound) {
+    constexpr int CYCLES = 800;
+    const std::string long_value(200, 'r');
+    Install install(std::string(150, 'R'));
+    std::vector<std::string> plan;
+    for (int cycle = 0; cycle < CYCLES; ++cycle) {
+        const std::string turn = std::to_string(cycle);
+        plan.push_back("mymenu\tmenu:Restart=" + long_value + turn +
+                       "\tcampaign:scn_filename=" + long_value + ".scn\tmenu:Ends_in=CAMPAIGN");
+        plan.push_back("gameProject.exe\tcampaign:Turn=" + turn + "\tmenu:Ends_in=OK");
+    }
+    plan.push_back("mymenu\tmenu:Ends_in=QUIT");
+    install.set_plan(plan);
+    const fs::path state = install.work() / "state";
+    RunOptions options = install.launch_options(state_at(state));
+    options.env.push_back({"RERAZOZ_TRACE", ""});
+    options.timeout = 110;
+    const RunResult result = run_program(options);
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 0) << result.stderr_text;
+    EXPECT_EQ(result.stderr_text, "");
+    EXPECT_EQ(install.runs().size(), 2U * CYCLES + 1);
+    const std::string log = read_bytes(log_file(state));
+    const std::string note =
+        "the log has reached its bound of 1 MiB: the rest of this session is left out\n";
+    EXPECT_LE(log.size(), LOG_LIMIT + note.size());
+    EXPECT_GT(log.size(), LOG_LIMIT - 4096) << "the bound was not reached";
+    EXPECT_TRUE(log.ends_with("\n" + note)) << log.substr(log.size() - 400);
+    EXPECT_EQ(log.find(note), log.size() - note.size()) << "said more than once";
+}
+
+// Two launchers at once: the second moves the first's log aside and starts its own, and the
+// first goes on writing in it there. Each log holds one session, whole.
+TEST(SessionLog, TwoLaunchersAtOnceKeepALogEach) {
+    Install install;
+    const fs::path state = install.work() / "state";
+    std::vector<pid_t> launchers;
+    for (const std::string who : {"a", "b"}) {
+        write_bytes(install.work() / ("plan-" + who), "mymenu\tsleep:700\tmenu:Ends_in=QUIT\n");
+        Environment env = state_at(state);
+        env.push_back({"RRZ_FAULT_PLAN", (install.work() / ("plan-" + who)).string()});
+        env.push_back({"RRZ_FAULT_RUNS", (install.work() / ("runs-" + who)).string()});
+        launchers.push_back(start_program(install.launch_options(env)));
+        // The second starts while the first's child runs.
+        ::usleep(200 * 1000);
+    }
+    for (const pid_t launcher : launchers) {
+        const RunResult result = wait_program(launcher, 30);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.status, 0) << result.stderr_text;
+    }
+    for (const fs::path& file : {log_file(state), previous_log_file(state)}) {
+        const std::string log = read_bytes(file);
+        SCOPED_TRACE(file.string() + ":\n" + log);
+        EXPECT_TRUE(log.starts_with("rerazoz "));
+        std::size_t starts = 0;
+        for (std::size_t at = log.find(" session started "); at != std::string::npos;
+             at = log.find(" session started ", at + 1)) {
+            ++starts;
+        }
+        EXPECT_EQ(starts, 1U);
+        EXPECT_TRUE(log.ends_with(" launch loop ended\n"));
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\0'), 0);
+    }
+}
+
+} // namespace
