@@ -64,15 +64,20 @@ void note_untold(SessionFault fault, const std::string& title,
     }
 }
 
-// The one step that most often gives the launcher its key: a registry file that is there but
-// holds no usable key wants the key; otherwise the game wants installing into the prefix.
+std::string put_key_into(const std::string& file) {
+    return "To mend it, put the install key with \"Target\" into " + quoted(file) + " (see " +
+           MANUAL + ").";
+}
+
+// The one step that most often gives the launcher its key: a registry file that the search
+// stopped at wants the key (the player chose it, or wrote it); otherwise the game wants
+// installing into the prefix, or its folder naming in the player's own registry file.
 std::vector<std::string> mending_lines(const std::vector<StoreLook>& looks) {
     const StoreLook* own_file = nullptr;
     const StoreLook* prefix = nullptr;
     for (const StoreLook& look : looks) {
         if (look.kind == StoreKind::registry_file && look.found != "no such file") {
-            return {"To mend it, put the install key with \"Target\" into " + quoted(look.path) +
-                    " (see " + MANUAL + ")."};
+            return {put_key_into(look.path)};
         }
         if (look.kind == StoreKind::registry_file && own_file == nullptr) {
             own_file = &look;
@@ -81,16 +86,22 @@ std::vector<std::string> mending_lines(const std::vector<StoreLook>& looks) {
             prefix = &look;
         }
     }
-    std::vector<std::string> lines;
-    lines.push_back(prefix != nullptr
-                        ? "To mend it, install the game with Wine into " + quoted(prefix->path) +
-                              ","
-                        : "To mend it, install the game with Wine into its default prefix,");
-    lines.push_back(
+    if (prefix == nullptr && own_file != nullptr) {
+        return {put_key_into(own_file->path)}; // RERAZOZ_REGISTRY names it
+    }
+    if (!looks.empty() && looks.front().kind == StoreKind::variable &&
+        looks.front().path == "RERAZOZ_REGISTRY") {
+        return {
+            std::string("To mend it, name a registry file in RERAZOZ_REGISTRY, or unset it (see ") +
+            MANUAL + ")."};
+    }
+    return {
+        prefix != nullptr
+            ? "To mend it, install the game with Wine into " + quoted(prefix->path) + ","
+            : "To mend it, install the game with Wine into its default prefix,",
         own_file != nullptr
             ? "or name the game's folder in " + quoted(own_file->path) + " (see " + MANUAL + ")."
-            : std::string("or name the game's folder in a registry file (see ") + MANUAL + ").");
-    return lines;
+            : std::string("or name the game's folder in a registry file (see ") + MANUAL + ")."};
 }
 
 } // namespace

@@ -17,6 +17,17 @@ struct NotedFault {
 
 std::vector<NotedFault> g_faults;
 
+// The most fundamental fault noted; null while none is.
+const NotedFault* first_cause() {
+    const NotedFault* first = nullptr;
+    for (const NotedFault& noted : g_faults) {
+        if (first == nullptr || noted.fault < first->fault) {
+            first = &noted;
+        }
+    }
+    return first;
+}
+
 } // namespace
 
 bool note_session_fault(SessionFault fault, const std::string& title,
@@ -40,13 +51,13 @@ bool tell_session_faults() {
     if (termination_signal() != 0) {
         return false;
     }
-    const NotedFault* first = nullptr;
-    for (const NotedFault& noted : g_faults) {
-        if (first == nullptr || noted.fault < first->fault) {
-            first = &noted;
-        }
-    }
+    const NotedFault* first = first_cause();
     return first != nullptr && show_player_box(first->title, first->lines);
+}
+
+std::string session_box_title() {
+    const NotedFault* first = first_cause();
+    return first != nullptr ? first->title : std::string();
 }
 
 void forget_session_faults() {

@@ -33,6 +33,10 @@ bool note_session_fault(SessionFault fault, const std::string& title,
 // nothing to show or no display to show it on.
 bool tell_session_faults();
 
+// The title of the box that the session's end would show for the faults noted so far; empty
+// while none is noted.
+std::string session_box_title();
+
 // Forgets every fault noted, for a new session in the same process.
 void forget_session_faults();
 
