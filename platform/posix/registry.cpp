@@ -102,12 +102,12 @@ std::optional<std::string> registry_file() {
         if (exists(*user)) {
             return user;
         }
-        note_store_looked_in(StoreKind::registry_file, *user, "no such file");
+        note_store_looked_in(StoreKind::registry_file, *user, NO_SUCH_FILE);
     }
     if (exists(MACHINE_STORE)) {
         return std::string(MACHINE_STORE);
     }
-    note_store_looked_in(StoreKind::registry_file, MACHINE_STORE, "no such file");
+    note_store_looked_in(StoreKind::registry_file, MACHINE_STORE, NO_SUCH_FILE);
     return std::nullopt;
 }
 
@@ -168,8 +168,7 @@ platform::InstallKey* key_from_registry_file(const std::string& path) {
         const std::string why = why_unread(result, error, MAX_STORE_BYTES);
         trace_store("no install key: " + named + " " + why);
         note_store_looked_in(StoreKind::registry_file, path,
-                             result == FileRead::unopened && error == ENOENT ? "no such file"
-                                                                             : why);
+                             result == FileRead::unopened && error == ENOENT ? NO_SUCH_FILE : why);
         return nullptr;
     }
     const std::optional<registry_editor::File> file = registry_editor::parse(bytes);

@@ -22,8 +22,16 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// Cut where a character begins, so that a UTF-8 name keeps whole characters.
 std::string shortened(const std::string& line) {
-    return line.size() <= MAX_BOX_LINE ? line : line.substr(0, MAX_BOX_LINE - 3) + "...";
+    if (line.size() <= MAX_BOX_LINE) {
+        return line;
+    }
+    std::size_t end = MAX_BOX_LINE - 3;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return line.substr(0, end) + "...";
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& between) {
@@ -76,7 +84,7 @@ std::vector<std::string> mending_lines(const std::vector<StoreLook>& looks) {
     const StoreLook* own_file = nullptr;
     const StoreLook* prefix = nullptr;
     for (const StoreLook& look : looks) {
-        if (look.kind == StoreKind::registry_file && look.found != "no such file") {
+        if (look.kind == StoreKind::registry_file && look.found != NO_SUCH_FILE) {
             return {put_key_into(look.path)};
         }
         if (look.kind == StoreKind::registry_file && own_file == nullptr) {

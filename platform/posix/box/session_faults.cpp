@@ -55,9 +55,9 @@ bool tell_session_faults() {
     return first != nullptr && show_player_box(first->title, first->lines);
 }
 
-std::string session_box_title() {
+BoxText session_box() {
     const NotedFault* first = first_cause();
-    return first != nullptr ? first->title : std::string();
+    return first != nullptr ? BoxText{first->title, first->lines} : BoxText{};
 }
 
 void forget_session_faults() {

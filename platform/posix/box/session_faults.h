@@ -33,9 +33,13 @@ bool note_session_fault(SessionFault fault, const std::string& title,
 // nothing to show or no display to show it on.
 bool tell_session_faults();
 
-// The title of the box that the session's end would show for the faults noted so far; empty
-// while none is noted.
-std::string session_box_title();
+// The box that the session's end would show for the faults noted so far: its title (empty
+// while none is noted) and its lines, without the log's.
+struct BoxText {
+    std::string title;
+    std::vector<std::string> lines;
+};
+BoxText session_box();
 
 // Forgets every fault noted, for a new session in the same process.
 void forget_session_faults();

@@ -13,6 +13,9 @@ enum class StoreKind {
     variable,      // an environment variable that named no store (`path` is its name)
 };
 
+// What a store holds when its file is not there at all.
+inline constexpr const char* NO_SUCH_FILE = "no such file";
+
 struct StoreLook {
     StoreKind kind;
     std::string path;

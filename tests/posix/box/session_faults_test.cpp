@@ -74,19 +74,19 @@ TEST_F(SessionFaults, TheBoxNamesTheMostFundamentalFaultWhateverTheOrder) {
         for (const SessionFault fault : c.noted) {
             EXPECT_TRUE(note_session_fault(fault, titles[static_cast<int>(fault)], {"a line"}, ""));
         }
-        EXPECT_EQ(session_box_title(), c.box);
+        EXPECT_EQ(session_box().title, c.box);
     }
     // Only the first fault of a kind is kept.
     EXPECT_FALSE(note_session_fault(SessionFault::data_folder, "another", {}, ""));
-    EXPECT_EQ(session_box_title(), DATA_BOX);
+    EXPECT_EQ(session_box().title, DATA_BOX);
 }
 
 TEST_F(SessionFaults, AnInstallRootThatCantBeEnteredNamesItsStore) {
     EXPECT_FALSE(platform::set_current_dir(dir_ / "nowhere\\")) << "no store: the alarm said it";
-    EXPECT_EQ(session_box_title(), "");
+    EXPECT_EQ(session_box().title, "");
     key_from("/home/p/.config/rerazoz/rerazoz.reg");
     EXPECT_FALSE(platform::set_current_dir(dir_ / "nowhere\\"));
-    EXPECT_EQ(session_box_title(), ROOT_BOX);
+    EXPECT_EQ(session_box().title, ROOT_BOX);
     // The launch loop's own notice tells it where it happens.
     EXPECT_EQ(told_at_the_end(), "");
     EXPECT_TRUE(platform::set_current_dir(dir_.path() + "\\"));
@@ -114,7 +114,7 @@ TEST_F(SessionFaults, TheMenuSystemFileThatCantBeWritten) {
         SCOPED_TRACE(c.what);
         forget_session_faults();
         EXPECT_FALSE(platform::write_profile_string("MenuSystem", "Call_to", "two\nlines", c.file));
-        EXPECT_EQ(session_box_title(), c.notice.empty() ? "" : DATA_BOX);
+        EXPECT_EQ(session_box().title, c.notice.empty() ? "" : DATA_BOX);
         EXPECT_EQ(told_at_the_end(), c.notice);
     }
 }
@@ -125,7 +125,7 @@ TEST_F(SessionFaults, ADamagedProgramAndAMenuThatCantBeFound) {
     int status = 0;
     EXPECT_FALSE(platform::start_process_and_wait("mymenu", status));
     platform::note_loop_fault(platform::LoopFault::menu_not_started, "mymenu");
-    EXPECT_EQ(session_box_title(), MENU_BOX);
+    EXPECT_EQ(session_box().title, MENU_BOX);
     EXPECT_EQ(told_at_the_end(), "rerazoz: The menu program \"mymenu\" was not found in the "
                                  "game's folder \"" +
                                      dir_.path() +
@@ -141,17 +141,48 @@ TEST_F(SessionFaults, ADamagedProgramAndAMenuThatCantBeFound) {
     EXPECT_NE(at_the_failure.find("\"" + dir_ / "MYMENU.EXE" + "\" can't be started"),
               std::string::npos)
         << at_the_failure;
-    EXPECT_EQ(session_box_title(), DAMAGED_BOX);
+    EXPECT_EQ(session_box().title, DAMAGED_BOX);
     EXPECT_EQ(told_at_the_end(), "rerazoz: The menu program \"" + dir_ / "MYMENU.EXE" +
                                      "\" was found but can't be started; looked for in \"" +
                                      dir_.path() +
                                      "\", then along PATH: " + dir_ / "bin:" + dir_ / "more\n");
 }
 
+// A line too long for the box is cut where a character begins, and the notice keeps it whole.
+TEST_F(SessionFaults, ALongSearchPathIsCutInTheBoxOnly) {
+    // Each shift puts another byte of "caf\xC3\xA9" ("café" in UTF-8) at the cut.
+    for (std::size_t shift = 0; shift < 11; ++shift) {
+        SCOPED_TRACE(shift);
+        forget_session_faults();
+        std::vector<std::string> dirs{"/" + std::string(shift, 'x')};
+        while (dirs.size() < 30) {
+            dirs.push_back("/opt/caf\xC3\xA9");
+        }
+        note_menu_not_started("mymenu", "", "/g", dirs);
+        const BoxText box = session_box();
+        ASSERT_EQ(box.lines.size(), 3u);
+        const std::string& line = box.lines[1];
+        EXPECT_LE(line.size(), 120u);
+        ASSERT_TRUE(line.ends_with("..."));
+        const unsigned char last = static_cast<unsigned char>(line[line.size() - 4]);
+        EXPECT_LT(last, 0xC0) << "a character's first byte without the rest";
+        std::string path;
+        for (const std::string& dir : dirs) {
+            path += (path.empty() ? "" : ":") + dir;
+        }
+        EXPECT_NE(told_at_the_end().find("nor along PATH: " + path + "\n"), std::string::npos);
+    }
+}
+
 TEST_F(SessionFaults, TheGuardNamesThePrograms) {
     std::filesystem::current_path(dir_.path());
     platform::note_loop_fault(platform::LoopFault::spinning, "mymenu and gameProject.exe");
-    EXPECT_EQ(session_box_title(), SPINNING_BOX);
+    EXPECT_EQ(session_box().title, SPINNING_BOX);
+    EXPECT_EQ(session_box().lines,
+              (std::vector<std::string>{"mymenu and gameProject.exe kept ending at once, changing "
+                                        "nothing, so the launcher stopped.",
+                                        "Start it by hand in \"" + dir_.path() +
+                                            "\" (with Wine for a Windows program) to see why."}));
     EXPECT_EQ(told_at_the_end(), "") << "the loop's own notice said it";
 }
 
