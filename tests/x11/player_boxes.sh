@@ -52,10 +52,26 @@ fresh_install() {
 
 any_box() { xwininfo -root -tree 2>/dev/null | grep -qE '"(Rerazoz: |Menusystem-Alarm)'; }
 
+# answer TITLE WAY: Return, Escape, or a click on the box's OK button (centred, 12 pixels
+# above its bottom edge, 24 high).
+answer() {
+    case $2 in
+    click)
+        local id width height
+        id=$(window_id "$1")
+        read -r width height < <(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 }
+            END { print w, h }')
+        xdotool mousemove --window "$id" $((width / 2)) $((height - 24)) click 1
+        ;;
+    *) xdotool key "$2" ;;
+    esac
+}
+
 # session CASE TITLE CAUSE ROOT [VARIABLE=VALUE...]: a session started in ROOT; its box is the
-# window TITLE, and CAUSE a fixed text of its standard error.
+# window TITLE, and CAUSE a fixed text of its standard error. ANSWER (default Return) is how
+# the box is answered.
 session() {
-    local case=$1 title=$2 cause=$3 root=$4
+    local case=$1 title=$2 cause=$3 root=$4 way=${ANSWER:-Return}
     shift 4
     start_launcher "$root" HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" \
         XDG_STATE_HOME="$WORK/home/.local/state" WINEPREFIX="$WORK/home/.wine" "$@"
@@ -69,13 +85,13 @@ session() {
     sleep 0.5 # drawn
     import -window root "$SHOTS/$WM-$case.png" || fail "no screenshot"
     launcher_running || fail "$WM, $case: the launcher did not wait for the box"
-    xdotool key Return
-    expect_launcher_ends "$WM, $case: after Return on the box"
+    answer "$title" "$way"
+    expect_launcher_ends "$WM, $case: after $way on the box"
     any_box && fail "$WM, $case: a box is left"
     grep -qF -- "$cause" "$WORK/stderr" ||
         fail "$WM, $case: standard error does not say [$cause]: $(cat "$WORK/stderr")"
     grep -qF -- "$cause" "$LOG" || fail "$WM, $case: the log does not say [$cause]: $(cat "$LOG")"
-    echo "ok: $WM, $case"
+    echo "ok: $WM, $case (box answered with $way)"
 }
 
 mkdir -p "$SHOTS" "$WORK/home"
@@ -143,6 +159,23 @@ root=$(fresh_install no-wine)
 { printf 'MZ'; head -c 58 /dev/zero; printf '\x40\x00\x00\x00PE\x00\x00'; } >"$root/MYMENU.EXE"
 session no-wine "Rerazoz: Wine is needed" "is a Windows program: Wine is needed to run it" "$root" \
     RERAZOZ_WINE="$WORK/no-wine-here"
+
+# The other answers, as for the alarm box: Escape, and a click on OK.
+for way in Escape click; do
+    root=$(fresh_install menu-missing-$way)
+    ANSWER=$way session menu-missing-$way "Rerazoz: the menu program can't be started" \
+        "The menu program \"mymenu\" was not found in the game's folder \"$root\"" "$root"
+done
+
+# Without a display: no box, and the notice on standard error and in the log.
+root=$(fresh_install no-display)
+start_launcher "$root" HOME="$WORK/home" XDG_STATE_HOME="$WORK/home/.local/state" DISPLAY=
+expect_launcher_ends "$WM, no display: the launcher waits for a box"
+for where in "$WORK/stderr" "$LOG"; do
+    grep -qF "The menu program \"mymenu\" was not found in the game's folder \"$root\"" "$where" ||
+        fail "$WM, no display: $where does not name the cause: $(cat "$where")"
+done
+echo "ok: $WM, no display (the notice, no box)"
 
 # A session that played: the menu ran and the player left it.
 root=$(fresh_install played)
