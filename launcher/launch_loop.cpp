@@ -110,6 +110,7 @@ void run_launch_loop() {
     LoopState state = LoopState::MenuRun;
     MenuReplies replies;
     const GameMode* mode = nullptr;
+    bool first_menu_run = true;
     while (state != LoopState::LoopEnd) {
         switch (state) {
         case LoopState::MenuRun:
@@ -118,7 +119,11 @@ void run_launch_loop() {
             // A menu program that can't be started counts as one that ended at once: the keys
             // are read as earlier runs left them. A stale "Restart" = "YES" or demo mode then
             // starts it again and again, which the spinning-loop guard below ends.
-            run_watched(MENU_COMMAND_LINE);
+            if (run_watched(MENU_COMMAND_LINE) == 0 && first_menu_run) {
+                // The loop goes on as it would; the player learns why nothing could be played.
+                platform::note_loop_fault(platform::LoopFault::menu_not_started, MENU_COMMAND_LINE);
+            }
+            first_menu_run = false;
             state = LoopState::RestartCheck;
             break;
         case LoopState::RestartCheck:
@@ -145,6 +150,7 @@ void run_launch_loop() {
         if (state != LoopState::LoopEnd && loop_is_spinning()) {
             notice("ending the launch loop: " + std::to_string(RUNAWAY_CHILDREN) +
                    " programs in a row ended within five seconds and changed neither profile file");
+            platform::note_loop_fault(platform::LoopFault::spinning, quiet_programs());
             state = LoopState::LoopEnd;
         }
     }

@@ -4,7 +4,9 @@
 #include "launcher/run_and_wait.h"
 #include "platform.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,8 @@ struct ProfileStates {
 // launcher wrote in between, so a hand-over without a write takes no query before its child.
 struct Guard {
     int quiet_in_a_row = 0;
+    // The first words of those children's command lines, each once, in the order first seen.
+    std::vector<std::string> quiet_programs;
     bool known = false; // `last` is the files' state now
     ProfileStates last;
 };
@@ -28,6 +32,13 @@ Guard g_guard;
 ProfileStates profile_states() {
     return {platform::file_fingerprint(g_menu_system_file_path),
             platform::file_fingerprint(g_campaign_file_path)};
+}
+
+void note_quiet_program(const std::string& program) {
+    auto& programs = g_guard.quiet_programs;
+    if (std::find(programs.begin(), programs.end(), program) == programs.end()) {
+        programs.push_back(program);
+    }
 }
 
 } // namespace
@@ -41,11 +52,18 @@ int run_watched(const std::string& command_line) {
     if (platform::monotonic_milliseconds() - start >= QUICK_END_MILLISECONDS) {
         // A child that ran a while is a session going on, whatever it changed.
         g_guard.quiet_in_a_row = 0;
+        g_guard.quiet_programs.clear();
         g_guard.known = false;
         return started;
     }
     const ProfileStates after = profile_states();
-    g_guard.quiet_in_a_row = after == g_guard.last ? g_guard.quiet_in_a_row + 1 : 0;
+    if (after == g_guard.last) {
+        g_guard.quiet_in_a_row += 1;
+        note_quiet_program(command_line.substr(0, command_line.find(' ')));
+    } else {
+        g_guard.quiet_in_a_row = 0;
+        g_guard.quiet_programs.clear();
+    }
     g_guard.last = after;
     g_guard.known = true;
     return started;
@@ -57,6 +75,14 @@ void note_own_profile_write() {
 
 bool loop_is_spinning() {
     return g_guard.quiet_in_a_row >= RUNAWAY_CHILDREN;
+}
+
+std::string quiet_programs() {
+    std::string names;
+    for (const std::string& program : g_guard.quiet_programs) {
+        names += (names.empty() ? "" : " and ") + program;
+    }
+    return names;
 }
 
 void reset_runaway_guard() {

@@ -25,5 +25,9 @@ void note_own_profile_write();
 // True once RUNAWAY_CHILDREN children in a row ended quickly and changed nothing.
 bool loop_is_spinning();
 
+// The programs of the children in the guard's current row, by the first word of their command
+// lines, each once, joined by " and ": "mymenu", or "mymenu and gameProject.exe".
+std::string quiet_programs();
+
 // The guard's state back to its start, for a new launch loop.
 void reset_runaway_guard();

@@ -53,6 +53,20 @@ void close_install_key(InstallKey* key);
 // Returns once the user has dismissed it (or at once where no display exists).
 void show_alarm_box(const char* text, const char* caption);
 
+// ---- What the player is told when a session could not play ----------------------------
+
+// What stopped the launch loop from playing, as only the loop can tell it.
+enum class LoopFault {
+    menu_not_started, // the loop's first run of the menu program could not start it
+    spinning,         // the spinning-loop guard ended the loop
+};
+
+// Notes `fault` for the player: `programs` names the programs concerned, by the first word of
+// their command lines ("mymenu"; for the guard, each that kept ending at once, joined by
+// " and "). On Linux the player is told at the session's end, in a box where a display exists;
+// Windows says nothing of it.
+void note_loop_fault(LoopFault fault, const std::string& programs);
+
 // ---- Current directory and files ------------------------------------------------------
 
 // The process's current directory, in the platform's own form, whole.

@@ -1,18 +1,24 @@
 // The registry alarm on Linux: a message box where a display exists, else one line on
-// standard error.
-#include "alarm_box.h"
+// standard error. Below the alarm's own text, the box names the stores looked in and the step
+// that mends it most often, as a player without a registry can't guess them.
+#include "fault_texts.h"
 #include "platform.h"
-#include "session_log.h"
+#include "player_box.h"
 #include "standard_error.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
 void show_alarm_box(const char* text, const char* caption) {
-    // A box can stay up for long: the log holds the session so far meanwhile.
-    posix::flush_session_log();
-    if (posix::x11::show_alarm_box(text, caption)) {
+    if (trace_enabled()) {
+        write_trace_line(posix::stores_looked_in_line());
+    }
+    std::vector<std::string> lines = posix::lines_of(text ? text : "");
+    const std::vector<std::string> help = posix::registry_alarm_lines();
+    lines.insert(lines.end(), help.begin(), help.end());
+    if (posix::show_player_box(caption ? caption : "Error", lines)) {
         return;
     }
     // The launcher's own text, shown as the box would show it, line breaks included.

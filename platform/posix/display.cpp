@@ -41,10 +41,17 @@ void record_display() {
     posix::display::record();
 }
 
+// Bounded for its own length only: a box may follow, which waits for the player, not the server.
 void put_back_display() {
-    posix::bound_the_end(X_ANSWER_SECONDS, no_answer_line(" without the put-back"),
-                         told_again_line());
+    const posix::WaitBound bound(X_ANSWER_SECONDS, no_answer_line(" without the put-back"),
+                                 told_again_line());
     posix::display::put_back();
+}
+
+// The exit closes the X connection, which waits for the server as well.
+void bound_the_exit() {
+    posix::bound_the_end(X_ANSWER_SECONDS, no_answer_line(" without closing its display"),
+                         told_again_line());
 }
 
 } // namespace platform

@@ -8,5 +8,7 @@ namespace platform {
 void record_display();
 // Sets back whatever differs from the record; nothing when nothing differs or nothing was recorded.
 void put_back_display();
+// Bounds the rest of the process's life in time: its exit waits for the X server too.
+void bound_the_exit();
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // through as_given_then_mapped, so backslashes and Windows letter case are taken care of.
 #include "directory_access.h"
 #include "entered_directories.h"
+#include "fault_texts.h"
 #include "owned_descriptor.h"
 #include "path_mapping.h"
 #include "platform.h"
@@ -19,16 +20,21 @@ using posix::as_given_then_mapped;
 
 namespace {
 
+// A launcher directory as the player knows it: slashes, without its trailing separator.
+std::string shown_directory(const std::string& dir) {
+    std::string shown = posix::slashed_path(dir);
+    while (shown.size() > 1 && shown.back() == '/') {
+        shown.pop_back();
+    }
+    return shown;
+}
+
 // The directory held for `dir`; the trace names it once, when it is first held.
 int held_directory(const std::string& dir) {
     bool first = false;
     const int fd = posix::entered_directory(dir, first);
     if (first && trace_enabled()) {
-        std::string shown = posix::slashed_path(dir);
-        while (shown.size() > 1 && shown.back() == '/') {
-            shown.pop_back();
-        }
-        write_trace_line("directory \"" + shown +
+        write_trace_line("directory \"" + shown_directory(dir) +
                          "\" held open: entered as it is now, whatever is renamed or linked in "
                          "its place");
     }
@@ -71,15 +77,18 @@ bool dir_open_to_other_users(const std::string& dir) {
     return !posix::read_access_acl(fd, acl) || posix::others_could_fill(info, acl, ::geteuid());
 }
 
-// A directory removed since it was first entered is not entered again (fchdir would still
-// enter it, empty and beyond creating anything in it): the caller learns that it can't be
-// entered, and no other directory that took its name is entered in its place.
+// The launcher enters no directory but the base directory, the install root: one that can't be
+// entered is the root that the registry named leading nowhere. A directory removed since it
+// was first entered is not entered again (fchdir would still enter it, empty and beyond
+// creating anything in it): the caller learns that it can't be entered, and no other
+// directory that took its name is entered in its place.
 bool set_current_dir(const std::string& dir) {
     if (dir.empty()) {
         return false;
     }
     const int fd = held_directory(dir);
     if (fd < 0) {
+        posix::note_unenterable_root(shown_directory(dir), errno);
         return false;
     }
     if (posix::directory_removed(fd)) {
@@ -87,6 +96,7 @@ bool set_current_dir(const std::string& dir) {
             write_trace_line("the directory \"" + posix::slashed_path(dir) +
                              "\" has been removed since it was entered");
         }
+        posix::note_unenterable_root(shown_directory(dir), ENOENT);
         return false;
     }
     return ::fchdir(fd) == 0;

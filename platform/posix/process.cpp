@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "program_search.h"
 #include "session_log.h"
+#include "start_failure.h"
 #include "termination.h"
 #include "termination_signals.h"
 #include "windows_executable.h"
@@ -223,16 +224,19 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     pid_t pid = 0;
     std::string tried;
     Start start = first_guess(words.front(), words, pid, tried);
+    std::string offered = tried;
     if (start == Start::passed_over) {
         search_program(words.front(), [&](const ProgramFile& program) {
             if (program.path == tried) {
                 return false;
             }
+            offered = program.path;
             start = start_file(program, words, pid);
             return start != Start::passed_over;
         });
     }
     if (start != Start::started) {
+        note_start_failure(words.front(), offered);
         return false;
     }
     note_running_child(pid);

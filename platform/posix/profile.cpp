@@ -5,6 +5,7 @@
 // it would create a file beside the one that exists in another case, so it maps first.
 #include "platform.h"
 
+#include "fault_texts.h"
 #include "path_mapping.h"
 #include "profile_engine.h"
 
@@ -125,6 +126,10 @@ bool write_profile_string(const char* section, const char* key, const char* valu
         write_trace_line("write to " + path +
                          " refused: a symbolic link on the way belongs to another user, in a "
                          "directory that others can write");
+    }
+    // The launcher writes only the menu-system file, which the menu needs as much.
+    if (!written) {
+        posix::note_unwritable_data(path);
     }
     return written;
 }

@@ -22,6 +22,7 @@
 #include "owned_descriptor.h"
 #include "platform.h"
 #include "registry_editor_format.h"
+#include "store_lookup.h"
 #include "whole_file.h"
 #include "wine_drives.h"
 #include "wine_registry_format.h"
@@ -95,6 +96,14 @@ std::optional<std::string> user_store() {
     return std::string(home) + "/.config/rerazoz/rerazoz.reg";
 }
 
+std::string registry_file_named(const std::string& path) {
+    return store_name({StoreKind::registry_file, path, "", false});
+}
+
+std::string prefix_named(const std::string& prefix) {
+    return store_name({StoreKind::wine_prefix, prefix, "", false});
+}
+
 // The registry-editor file to read, or nothing when there is none (RERAZOZ_REGISTRY unset
 // and neither file there). A file that RERAZOZ_REGISTRY names rules out the Wine prefix even
 // when it is missing, so a player can say "no store" with an empty one.
@@ -102,12 +111,16 @@ std::optional<std::string> registry_file() {
     if (const char* chosen = std::getenv("RERAZOZ_REGISTRY")) {
         return std::string(chosen);
     }
-    if (auto user = user_store(); user && exists(*user)) {
-        return user;
+    if (auto user = user_store()) {
+        if (exists(*user)) {
+            return user;
+        }
+        note_store_looked_in(StoreKind::registry_file, *user, NO_SUCH_FILE);
     }
     if (exists(MACHINE_STORE)) {
         return std::string(MACHINE_STORE);
     }
+    note_store_looked_in(StoreKind::registry_file, MACHINE_STORE, NO_SUCH_FILE);
     return std::nullopt;
 }
 
@@ -127,6 +140,9 @@ std::optional<std::string> wine_prefix() {
     return std::string(home) + "/.wine";
 }
 
+constexpr const char* NO_PREFIX_DIRECTORY = "is no directory";
+constexpr const char* NOT_THE_PLAYERS_PREFIX = "is not the player's own";
+
 // Why the prefix is no store ("is no directory", "is not the player's own"), or nothing when
 // it is a directory of the player's own. Wine runs nothing in a prefix that another user owns,
 // and a root read from one, or a path mapped through its drives, could start any program that
@@ -134,10 +150,10 @@ std::optional<std::string> wine_prefix() {
 std::optional<std::string> why_no_prefix_store(const std::string& prefix) {
     struct stat info {};
     if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return "is no directory";
+        return NO_PREFIX_DIRECTORY;
     }
     if (info.st_uid != ::getuid()) {
-        return "is not the player's own";
+        return NOT_THE_PLAYERS_PREFIX;
     }
     return std::nullopt;
 }
@@ -160,9 +176,11 @@ std::string why_unread(FileRead result, int error, std::size_t max_bytes) {
 }
 
 platform::InstallKey* key_from_registry_file(const std::string& path) {
-    const std::string named = "the registry file \"" + path + "\"";
+    const std::string named = registry_file_named(path);
     if (path.empty()) {
         trace_store("no install key: RERAZOZ_REGISTRY is set but empty, which names no store");
+        note_store_looked_in(StoreKind::variable, "RERAZOZ_REGISTRY",
+                             "set but empty, so no store at all");
         return nullptr;
     }
     std::string bytes;
@@ -170,12 +188,16 @@ platform::InstallKey* key_from_registry_file(const std::string& path) {
     const FileRead result = read_regular_file(path, bytes, info, MAX_STORE_BYTES);
     const int error = errno; // before the line's text is put together
     if (result != FileRead::read) {
-        trace_store("no install key: " + named + " " + why_unread(result, error, MAX_STORE_BYTES));
+        const std::string why = why_unread(result, error, MAX_STORE_BYTES);
+        trace_store("no install key: " + named + " " + why);
+        note_store_looked_in(StoreKind::registry_file, path,
+                             result == FileRead::unopened && error == ENOENT ? NO_SUCH_FILE : why);
         return nullptr;
     }
     const std::optional<registry_editor::File> file = registry_editor::parse(bytes);
     if (!file) {
         trace_store("no install key: " + named + " is not a registry editor's file");
+        note_store_looked_in(StoreKind::registry_file, path, "not a registry editor's file");
         return nullptr;
     }
     const registry_editor::Key* key = registry_editor::find_key(*file, INSTALL_KEY_PATH_32BIT_VIEW);
@@ -184,9 +206,11 @@ platform::InstallKey* key_from_registry_file(const std::string& path) {
     }
     if (key == nullptr) {
         trace_store("no install key in " + named);
+        note_store_looked_in(StoreKind::registry_file, path, "no install key");
         return nullptr;
     }
     trace_store("install key " + key->path + " from " + named);
+    note_key_found_in(StoreKind::registry_file, path);
     return new platform::InstallKey{key->values, ""};
 }
 
@@ -228,15 +252,19 @@ std::optional<wine_registry::Hive> read_hive(const std::string& path, std::strin
 }
 
 platform::InstallKey* key_from_prefix(const std::string& prefix) {
-    const std::string named = "the Wine prefix \"" + prefix + "\"";
+    const std::string named = prefix_named(prefix);
     if (const std::optional<std::string> why = why_no_prefix_store(prefix)) {
         trace_store("no install key: no registry file, and " + named + " " + *why);
+        note_store_looked_in(StoreKind::wine_prefix, prefix,
+                             *why == NO_PREFIX_DIRECTORY ? "no such folder"
+                                                         : "not the player's own");
         return nullptr;
     }
     std::string why;
     const std::optional<wine_registry::Hive> hive = read_hive(prefix + "/system.reg", why);
     if (!hive) {
         trace_store("no install key: no registry file, and system.reg of " + named + " " + why);
+        note_store_looked_in(StoreKind::wine_prefix, prefix, "its system.reg " + why);
         return nullptr;
     }
     // The launcher is a 32-bit program: in a 64-bit prefix it sees the 32-bit view only.
@@ -246,14 +274,19 @@ platform::InstallKey* key_from_prefix(const std::string& prefix) {
     const wine_registry::Key* key = wine_registry::find_key(*hive, path);
     if (key == nullptr) {
         trace_store("no install key: no registry file, and no " + path + " in " + named + view);
+        note_store_looked_in(StoreKind::wine_prefix, prefix,
+                             "no install key (the game is not installed there)");
         return nullptr;
     }
     if (crosses_link(*hive, path)) {
         trace_store("no install key: " + path + " in " + named + view +
                     " is reached through a link, which Wine would follow elsewhere");
+        note_store_looked_in(StoreKind::wine_prefix, prefix,
+                             "an install key reached through a link");
         return nullptr;
     }
     trace_store("install key " + path + " from " + named + view);
+    note_key_found_in(StoreKind::wine_prefix, prefix);
     return new platform::InstallKey{key->values, prefix};
 }
 
@@ -265,6 +298,10 @@ platform::InstallKey* open_from_stores() {
         return key_from_prefix(*prefix);
     }
     const char* named = std::getenv("WINEPREFIX");
+    note_store_looked_in(StoreKind::variable,
+                         named != nullptr ? "WINEPREFIX \"" + std::string(named) + "\""
+                                          : std::string("the Wine prefix ~/.wine"),
+                         named != nullptr ? "not an absolute path" : "no HOME to find it in");
     trace_store(named != nullptr ? "no install key: no registry file, and WINEPREFIX \"" +
                                        std::string(named) + "\" is not an absolute path"
                                  : "no install key: no registry file, and no HOME for ~/.wine");
@@ -331,6 +368,7 @@ namespace platform {
 
 InstallKey* open_install_key() {
     try {
+        forget_store_lookup();
         return open_from_stores();
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -347,6 +385,7 @@ InstallValue read_install_string(InstallKey* key, const char* name, std::size_t 
     const auto found = key->values.find(fold_ascii_case(name == nullptr ? "" : name));
     std::string stored;
     if (found == key->values.end() || !usable_string(found->second, buffer_size, stored)) {
+        note_key_unusable("an install key without a usable \"Target\"");
         return InstallValue::unusable;
     }
     // The limit holds for the value as stored; its Linux form may be longer.
@@ -358,6 +397,8 @@ InstallValue read_install_string(InstallKey* key, const char* name, std::size_t 
     const std::optional<std::string> mapped = wine_drive_path(key->prefix, stored, &miss);
     if (!mapped) {
         trace_store("\"" + stored + "\" " + why_on_no_drive(stored, miss, key->prefix));
+        note_key_unusable("an install key whose \"Target\" " + stored +
+                          " lies on none of its drives");
         return InstallValue::unreachable;
     }
     value = *mapped;

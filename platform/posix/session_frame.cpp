@@ -1,6 +1,8 @@
 #include "session_frame.h"
 
 #include "display.h"
+#include "session_faults.h"
+#include "session_log.h"
 #include "standard_streams.h"
 #include "termination.h"
 #include "termination_signals.h"
@@ -29,6 +31,10 @@ int run_in_session_frame(const std::function<int()>& session) {
     const int status = session();
     put_back_display();
     end_if_told_to();
+    // On the player's own desktop again, the one box that says why nothing could be played.
+    tell_session_faults();
+    flush_session_log();
+    bound_the_exit();
     return status;
 }
 

@@ -225,6 +225,7 @@ struct StaleCase {
     std::vector<std::string> expected_starts;
     const char* call_to;
     bool ended_by_the_guard;
+    std::string spinning_programs; // that the guard names
     friend void PrintTo(const StaleCase& c, std::ostream* out) { *out << c.what; }
 };
 
@@ -249,12 +250,18 @@ TEST_P(MissingMenu, ReadsTheKeysEarlierRunsLeft) {
     EXPECT_EQ(call_to(), c.call_to);
     const std::string log = loop_log();
     EXPECT_EQ(log.find("start_process_and_wait \"mymenu\" -> not started\n" +
+                       std::string("note_loop_fault menu_not_started mymenu\n") +
                        ("begin_profile_snapshot " + MENU_FILE + "\n") +
                        read_line("Restart", c.restart ? c.restart : "")),
               log.find("start_process_and_wait"))
         << log;
     const std::string notice = "write_notice_line ending the launch loop";
     EXPECT_EQ(log.find(notice) != std::string::npos, c.ended_by_the_guard) << log;
+    // However often the menu fails, only the first run is the player's news.
+    EXPECT_EQ(occurrences(log, "note_loop_fault menu_not_started mymenu\n"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "note_loop_fault spinning " + c.spinning_programs + "\n"),
+              c.ended_by_the_guard ? 1u : 0u)
+        << log;
 }
 
 const std::vector<std::string> TEN_MENUS(10, "mymenu");
@@ -265,20 +272,27 @@ const std::vector<std::string> FIVE_DEMO_PASSES = {"mymenu", DEMO_GAME, "mymenu"
 
 INSTANTIATE_TEST_SUITE_P(
     StaleKeys, MissingMenu,
-    testing::Values(
-        StaleCase{"no keys", nullptr, nullptr, false, {"mymenu"}, "Start", false},
-        StaleCase{"Restart YES", "YES", "CAMPAIGN", false, TEN_MENUS, "Start", true},
-        StaleCase{"a game mode",
-                  "NO",
-                  "Campaign",
-                  false,
-                  {"mymenu", GAME, "mymenu"},
-                  "DeBriefing",
-                  false},
-        StaleCase{
-            "a game mode and no game", nullptr, "CAMPAIGN", true, {"mymenu", GAME}, "Start", false},
-        StaleCase{"demo mode and no game", nullptr, "FOR_DEMO", true, FIVE_DEMO_PASSES, "Exit",
-                  true}),
+    testing::Values(StaleCase{"no keys", nullptr, nullptr, false, {"mymenu"}, "Start", false, ""},
+                    StaleCase{"Restart YES", "YES", "CAMPAIGN", false, TEN_MENUS, "Start", true,
+                              "mymenu"},
+                    StaleCase{"a game mode",
+                              "NO",
+                              "Campaign",
+                              false,
+                              {"mymenu", GAME, "mymenu"},
+                              "DeBriefing",
+                              false,
+                              ""},
+                    StaleCase{"a game mode and no game",
+                              nullptr,
+                              "CAMPAIGN",
+                              true,
+                              {"mymenu", GAME},
+                              "Start",
+                              false,
+                              ""},
+                    StaleCase{"demo mode and no game", nullptr, "FOR_DEMO", true, FIVE_DEMO_PASSES,
+                              "Exit", true, "mymenu and gameProject.exe"}),
     [](const testing::TestParamInfo<StaleCase>& info) {
         std::string name;
         for (const char c : std::string(info.param.what)) {
@@ -286,6 +300,23 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// Only the loop's first menu run tells the player that the menu can't be started: a menu that
+// went missing after it had run once is not a session that could not play.
+TEST_F(LaunchLoop, OnlyTheFirstMenuRunNotesAMenuThatCannotStart) {
+    recording::script().on_start = [this](const std::string& command_line) {
+        started.push_back(command_line);
+        if (started.size() == 1) {
+            menu_key("Restart", "YES");
+            return true;
+        }
+        return false; // gone from the second run on; the guard ends the loop
+    };
+    recording::script().child_milliseconds = 5;
+    run({});
+    EXPECT_EQ(loop_log().find("note_loop_fault menu_not_started"), std::string::npos) << loop_log();
+    EXPECT_NE(loop_log().find("note_loop_fault spinning mymenu\n"), std::string::npos);
+}
 
 TEST_F(LaunchLoop, MissingGameProgram) {
     missing_programs = {"gameProject.exe"};
@@ -346,6 +377,9 @@ TEST_P(SpinGuard, EndsOnlyALoopThatChangesNothing) {
     const std::string notice =
         "write_notice_line ending the launch loop: 10 programs in a row ended within five seconds";
     EXPECT_EQ(loop_log().find(notice) != std::string::npos, c.ended_by_the_guard) << loop_log();
+    EXPECT_EQ(loop_log().find("note_loop_fault spinning mymenu\n") != std::string::npos,
+              c.ended_by_the_guard)
+        << loop_log();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -37,7 +37,7 @@ const std::string BACKDROP =
 // and ends.
 const std::string MENU_MISSING =
     "set_current_dir " + ROOT + "\\\n" + "start_process_and_wait \"mymenu\" -> not started\n" +
-    "begin_profile_snapshot " + MENU_FILE + "\n" +
+    "note_loop_fault menu_not_started mymenu\n" + "begin_profile_snapshot " + MENU_FILE + "\n" +
     "read_profile_string [MenuSystem] Restart default=\"\" size=239 " + MENU_FILE + " -> \"\"\n" +
     "read_profile_string [MenuSystem] Ends_in default=\"\" size=239 " + MENU_FILE + " -> \"\"\n" +
     "end_profile_snapshot\n";

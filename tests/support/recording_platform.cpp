@@ -134,6 +134,11 @@ void show_alarm_box(const char* text, const char* caption) {
     log("show_alarm_box " + text_or_null(text) + " " + text_or_null(caption));
 }
 
+void note_loop_fault(LoopFault fault, const std::string& programs) {
+    log(std::string("note_loop_fault ") +
+        (fault == LoopFault::menu_not_started ? "menu_not_started " : "spinning ") + programs);
+}
+
 std::string get_current_dir() {
     log("get_current_dir -> " + g_script.current_dir);
     return g_script.current_dir;

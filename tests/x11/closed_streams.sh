@@ -5,15 +5,17 @@
 # A hang is a failure: every launcher runs under a time-out.
 #  1. standard error closed, the trace on: the session plays to its end;
 #  2. standard error closed, the trace off, a notice written (a stale "Restart" = "YES" with a
-#     menu that ends at once, which the loop ends after ten runs);
+#     menu that ends at once, which the loop ends after ten runs); the box that tells the player
+#     so at the session's end is answered with Return;
 #  3. standard input and output closed, then all three: the child's are /dev/null.
 # Usage: closed_streams.sh LAUNCHER
 set -u
 . "${0%/*}/xvfb.sh"
-require_programs Xvfb xwininfo
+require_programs Xvfb xwininfo xdotool
 
 LAUNCHER=$1
 BACKDROP="Rerazoz Version 0.9"
+SPINNING_BOX="Rerazoz: the game keeps ending at once"
 WORK=$(mktemp -d)
 
 cleanup() {
@@ -45,6 +47,20 @@ chmod +x "$ROOT/mymenu"
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
     "$ROOT" >"$WORK/registry.reg"
 
+# answer_spinning_box: presses Return once the box of a loop that the guard ended is up (it
+# takes the focus itself where no window manager gives it); gives up after 20 seconds.
+answer_spinning_box() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+        if xwininfo -name "$SPINNING_BOX" 2>/dev/null | grep -q IsViewable; then
+            sleep 0.3
+            xdotool key Return
+            return
+        fi
+        sleep 0.1
+    done
+}
+
 # play WHAT MENU_FILE_TEXT REDIRECTIONS ENV...: one session, which must end with status 0
 # within 20 seconds.
 play() {
@@ -52,9 +68,15 @@ play() {
     shift 3
     rm -f "$WORK/runs"
     printf '%b' "$menu" >"$ROOT/DATA/VT_MENUSYSTEM.INI"
+    local answer=
+    if [[ $menu == *Restart=YES* ]]; then
+        answer_spinning_box &
+        answer=$!
+    fi
     (cd "$ROOT" && eval "exec env XDG_STATE_HOME='$WORK/state' RERAZOZ_REGISTRY='$WORK/registry.reg' $* timeout -s KILL 20 \
         '$LAUNCHER' $redirections")
     local status=$?
+    [ -z "$answer" ] || wait "$answer"
     [ "$status" -ne 137 ] || fail "$what: the launcher hung"
     [ "$status" -eq 0 ] || fail "$what: the launcher ended with status $status"
     xwininfo -name "$BACKDROP" >/dev/null 2>&1 && fail "$what: the backdrop outlived the launcher"

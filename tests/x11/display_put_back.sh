@@ -10,6 +10,7 @@ set -u
 . "${0%/*}/launcher_run.sh"
 . "${0%/*}/display_state.sh"
 require_xorg_dummy
+command -v xdotool >/dev/null 2>&1 || { echo "SKIPPED: not installed (Debian): xdotool"; exit 77; }
 
 LAUNCHER=$1
 FAKE_XRANDR_DIR=$2
@@ -110,6 +111,10 @@ echo "ROW | launcher told to end before the first child (alarm box) | before: $B
 echo "--- a failure of the launcher's own: the loop ended by its guard against spinning"
 game_install key restart
 start_session RRZ_DISPLAY_CHANGE="$CHANGE" RRZ_DISPLAY_END=exit
+# The box that tells the player why comes on the desktop already put back.
+wait_until 200 xwininfo -name "Rerazoz: the game keeps ending at once" || fail "no spinning box"
+[ "$(display_state)" = "$BEFORE" ] || fail "the box came before the put-back: $(display_state)"
+xdotool key Return
 end_session "spinning loop" 0
 grep -q "ending the launch loop" "$WORK/trace" || fail "the guard did not end the loop"
 check_put_back "launcher failure path (spinning loop ended)" "$BEFORE"

@@ -4,6 +4,7 @@
 
 #include "alarm_box.h"
 #include "platform.h"
+#include "player_box.h"
 #include "x11_queries.h"
 
 #include <X11/Xatom.h>
@@ -27,7 +28,9 @@ using namespace std::chrono_literals;
 
 class AlarmBox : public X11Test {
   protected:
+    // Each box as the first of a session: a session shows only one.
     void show(const char* text, const char* caption) {
+        platform::posix::forget_shown_box();
         done_ = std::async(std::launch::async, [=] { platform::show_alarm_box(text, caption); });
     }
     bool returned_within(std::chrono::milliseconds time) {

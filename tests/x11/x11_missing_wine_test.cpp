@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform.h"
+#include "player_box.h"
 #include "scratch_dir.h"
 #include "windows_image.h"
 #include "x11_queries.h"
@@ -30,6 +31,7 @@ class MissingWine : public X11Test {
         write_file(dir_ / "MYMENU.EXE", windows_image(), 0644);
         write_file(dir_ / "GAMEPROJECT.EXE", windows_image(), 0644);
         std::filesystem::current_path(dir_.path());
+        platform::posix::forget_shown_box();
     }
     // Starts `command_line` on a thread of its own; the start blocks while a box is up.
     std::future<bool> start(const std::string& command_line) {

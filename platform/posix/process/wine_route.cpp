@@ -1,10 +1,11 @@
 #include "wine_route.h"
 
-#include "alarm_box.h"
 #include "ascii_case.h"
 #include "codepage.h"
+#include "fault_texts.h"
 #include "owned_descriptor.h"
 #include "platform.h"
+#include "player_box.h"
 #include "program_search.h"
 
 #include <cerrno>
@@ -54,16 +55,12 @@ void tell_wine_needed(const std::string& program, const std::string& why,
                       const std::string& box_reason) {
     platform::write_notice_line("\"" + shown_path(program) +
                                 "\" is a Windows program: Wine is needed to run it, and " + why);
-    // Once is enough to tell the player: the launch loop may try the same program again at
-    // once, and a box for every try would stand in the way of everything else.
-    static bool box_shown = false;
-    if (!box_shown) {
-        box_shown = true;
-        const std::string text = file_name(program) +
-                                 " is a Windows program.\nWine is needed to run it, and " +
-                                 box_reason;
-        x11::show_alarm_box(text.c_str(), MISSING_WINE_CAPTION);
-    }
+    // Shown at the failure, before the launch loop goes on: the session's one box, so the
+    // next try of the same program, at once, stands in the way of nothing.
+    show_player_box(MISSING_WINE_CAPTION,
+                    lines_of(file_name(program) +
+                             " is a Windows program.\nWine is needed to run it, and " +
+                             box_reason));
 }
 
 // For a start that failed as a missing file although `wine` is there, the interpreter that its
@@ -185,6 +182,9 @@ void report_damaged_program(const std::string& program) {
                                 "\" can't be started: it begins as a Windows program (\"MZ\") "
                                 "but holds no Windows program header that can be loaded (cut "
                                 "off or damaged)");
+    note_unusable_program(shown_path(program),
+                          "begins as a Windows program but can't be loaded: it is cut off or "
+                          "damaged");
 }
 
 void report_unreadable_program(const std::string& program) {

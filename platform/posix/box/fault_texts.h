@@ -1,0 +1,43 @@
+// The words of the player's boxes and of the notices beside them, in one place, so that every
+// box says the same things the same way: what was wrong, where it was looked for, what to do.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::posix {
+
+// The lines below "No Registry- Pathes" on Linux: the stores looked in, in order, with what
+// each held, and the one step that most often mends it.
+std::vector<std::string> registry_alarm_lines();
+
+// The stores looked in for the install key, in order, on one line for the trace.
+std::string stores_looked_in_line();
+
+// Each notes its fault for the session's box. Those whose failure writes no notice of its own
+// (the install root, DATA, the menu program) trace it the first time, and get their notice at
+// the session's end.
+
+// The install root `root` (as the file system names it) can't be entered, for `error`; the
+// registry's store that named it is in the box.
+void note_unenterable_root(const std::string& root, int error);
+
+// The menu-system file `file` (a native path) can't be written: its folder is missing or
+// can't be written, or the file itself is read-only.
+void note_unwritable_data(const std::string& file);
+
+// The menu program `program` (the command line's first word) can't be started on the first
+// menu run: `found` is the file found for it but not started, "" when none was found; it
+// was looked for in `current_dir` and then in `path_dirs`, in order.
+void note_menu_not_started(const std::string& program, const std::string& found,
+                           const std::string& current_dir,
+                           const std::vector<std::string>& path_dirs);
+
+// `path`, a program file of the game, can't be used: `what` says why, as the end of a
+// sentence that begins with the file ("begins as a Windows program but ...").
+void note_unusable_program(const std::string& path, const std::string& what);
+
+// The spinning-loop guard ended the launch loop: `programs` kept ending at once in `dir`.
+void note_spinning_loop(const std::string& programs, const std::string& dir);
+
+} // namespace platform::posix

@@ -1,0 +1,39 @@
+// What stopped the launch loop, told to the player on Linux: one notice now, the box at the
+// session's end.
+#include "fault_texts.h"
+#include "platform.h"
+#include "start_failure.h"
+
+namespace platform {
+
+namespace {
+
+// The search's "./NAME" as the player finds the file.
+std::string shown(const std::string& path, const std::string& current_dir) {
+    if (path.empty() || path.starts_with('/') || current_dir.empty()) {
+        return path;
+    }
+    const std::string relative = path.starts_with("./") ? path.substr(2) : path;
+    return current_dir + (current_dir.ends_with('/') ? "" : "/") + relative;
+}
+
+} // namespace
+
+void note_loop_fault(LoopFault fault, const std::string& programs) {
+    switch (fault) {
+    case LoopFault::menu_not_started: {
+        const posix::StartFailure& failure = posix::last_start_failure();
+        // The failure of this very start; another program's would name the wrong file.
+        const bool same = failure.program == programs;
+        const std::string dir = same ? failure.current_dir : get_current_dir();
+        posix::note_menu_not_started(programs, same ? shown(failure.found, dir) : "", dir,
+                                     same ? failure.path_dirs : std::vector<std::string>{});
+        return;
+    }
+    case LoopFault::spinning:
+        posix::note_spinning_loop(programs, get_current_dir());
+        return;
+    }
+}
+
+} // namespace platform
