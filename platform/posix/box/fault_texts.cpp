@@ -194,6 +194,15 @@ void note_unusable_program(const std::string& path, const std::string& what) {
                        "");
 }
 
+void note_unreadable_program(const std::string& path) {
+    note_session_fault(SessionFault::damaged_program, "Rerazoz: a game program can't be read",
+                       {shortened("The game's program " + quoted(path)),
+                        "is named as a Windows program, but your user can't read it.",
+                        "Give your user read access to the game's files, or install the game "
+                        "again as your user."},
+                       "");
+}
+
 void note_spinning_loop(const std::string& programs, const std::string& dir) {
     note_session_fault(SessionFault::spinning_loop, "Rerazoz: the game keeps ending at once",
                        {shortened(programs + " kept ending at once, changing nothing, so the "

@@ -37,6 +37,10 @@ void note_menu_not_started(const std::string& program, const std::string& found,
 // sentence that begins with the file ("begins as a Windows program but ...").
 void note_unusable_program(const std::string& path, const std::string& what);
 
+// `path`, a program file of the game named as a Windows program, can't be read by the player,
+// so it can't be started, and nothing else of its name is started in its place.
+void note_unreadable_program(const std::string& path);
+
 // The spinning-loop guard ended the launch loop: `programs` kept ending at once in `dir`.
 void note_spinning_loop(const std::string& programs, const std::string& dir);
 

@@ -197,6 +197,7 @@ void report_unreadable_program(const std::string& program) {
                                 "\" can't be started: it is named as a Windows program but "
                                 "can't be read" +
                                 why + ", so nothing else of its name is started in its place");
+    note_unreadable_program(shown_path(program));
 }
 
 } // namespace platform::posix

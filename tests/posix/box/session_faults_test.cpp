@@ -7,6 +7,7 @@
 #include "session_faults.h"
 #include "store_lookup.h"
 #include "windows_image.h"
+#include "wine_route.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using namespace platform::posix;
 const std::string ROOT_BOX = "Rerazoz: the game's folder can't be opened";
 const std::string DATA_BOX = "Rerazoz: the game's DATA folder can't be written";
 const std::string DAMAGED_BOX = "Rerazoz: a game program is damaged";
+const std::string UNREADABLE_BOX = "Rerazoz: a game program can't be read";
 const std::string MENU_BOX = "Rerazoz: the menu program can't be started";
 const std::string SPINNING_BOX = "Rerazoz: the game keeps ending at once";
 
@@ -146,6 +148,20 @@ TEST_F(SessionFaults, ADamagedProgramAndAMenuThatCantBeFound) {
                                      "\" was found but can't be started; looked for in \"" +
                                      dir_.path() +
                                      "\", then along PATH: " + dir_ / "bin:" + dir_ / "more\n");
+}
+
+// A program named as a Windows program that the player can't read ends the search as a damaged
+// one does, and its box says what to mend: the access, not the copy.
+TEST_F(SessionFaults, AnUnreadableProgramGetsItsOwnBox) {
+    write_file(dir_ / "MYMENU.EXE", windows_image(), 0000);
+    testing::internal::CaptureStderr();
+    report_unreadable_program(dir_ / "MYMENU.EXE");
+    platform::note_loop_fault(platform::LoopFault::menu_not_started, "mymenu");
+    testing::internal::GetCapturedStderr();
+    const BoxText box = session_box();
+    EXPECT_EQ(box.title, UNREADABLE_BOX);
+    ASSERT_FALSE(box.lines.empty());
+    EXPECT_NE(box.lines[0].find(dir_ / "MYMENU.EXE"), std::string::npos) << box.lines[0];
 }
 
 // A line too long for the box is cut where a character begins, and the notice keeps it whole.
