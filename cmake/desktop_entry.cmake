@@ -1,4 +1,4 @@
-# The text of desktop entry values, as the freedesktop Desktop Entry Specification reads them.
+# The text of desktop entry values, as freedesktop.org's desktop entry format reads them.
 # Included by the install script and by its test; needs nothing but CMake's script mode.
 
 # A value of type string: backslash, newline, tab and carriage return escaped.

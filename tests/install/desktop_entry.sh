@@ -2,10 +2,10 @@
 # The installed desktop entry: for each prefix of the table, `cmake --install` writes an entry
 # that desktop-file-validate passes with no error and no warning (hints, which only suggest,
 # are shown) and whose TryExec, Exec and action Exec name the installed programs by full path,
-# written as the Desktop Entry Specification asks (string escapes; in Exec, reserved characters
-# quoted and "%" doubled). Where GLib's gio is installed, its desktop-entry reader (the one
-# GNOME's menus use) then starts each Exec line on an install whose programs are stand-ins that
-# record the path they were started by: that path must be the installed program's.
+# written as the freedesktop.org desktop entry format asks (string escapes; in Exec, reserved
+# characters quoted and "%" doubled). Where GLib's gio is installed, its desktop-entry reader
+# (the one GNOME's menus use) then starts each Exec line on an install whose programs are
+# stand-ins that record the path they were started by: that path must be the installed program's.
 # Usage: desktop_entry.sh BUILD_DIR
 set -u
 here=${BASH_SOURCE[0]%/*}
