@@ -17,9 +17,10 @@ namespace {
 // is a few dozen round trips); one that gives no answer for this long would never give one.
 constexpr unsigned X_ANSWER_SECONDS = 5;
 
-// The line for the end, made in advance: the end comes from a signal handler.
+// The line for the end, made in advance: the end comes from a signal handler, which can't add
+// to the session log, so only standard error has it, and only with the trace asked for.
 std::string end_line(const std::string& why) {
-    return trace_enabled() ? posix::trace_line_text("display: " + why) : std::string();
+    return posix::trace_line_text("display: " + why);
 }
 
 std::string no_answer_line(const std::string& what) {

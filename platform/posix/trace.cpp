@@ -78,7 +78,7 @@ bool trace_enabled() {
 }
 
 std::string posix::trace_line_text(const std::string& line) {
-    return "rerazoz: " + terminal_safe(line) + "\n";
+    return trace_asked() ? "rerazoz: " + terminal_safe(line) + "\n" : std::string();
 }
 
 void write_trace_line(const std::string& line) {

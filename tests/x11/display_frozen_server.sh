@@ -1,9 +1,10 @@
 #!/bin/bash
 # An X server that does not answer (stopped with SIGSTOP, as a frozen server or a dead
 # forwarded connection would be): the display's record at start-up and its put-back at the
-# session's end wait at most five seconds for it, then the launcher ends with one trace line,
-# by the signal that told it to end or else with status 0; a second termination signal while
-# it waits ends it at once. Each case prints a "ROW" line with the time the launcher took.
+# session's end wait at most five seconds for it, then the launcher ends with one trace line
+# (none at all without the trace, though the session log takes the trace's lines), by the
+# signal that told it to end or else with status 0; a second termination signal while it
+# waits ends it at once. Each case prints a "ROW" line with the time the launcher took.
 # Usage: display_frozen_server.sh LAUNCHER
 set -u
 . "${0%/*}/xvfb.sh"
@@ -47,11 +48,15 @@ game_install() {
     write_registry_file "$WORK/game" key
 }
 
+# start_session [untraced]: the launcher in that install, traced unless told otherwise, with
+# its session log in the work directory.
 start_session() {
     game_install
-    (cd "$WORK/game" && exec env --default-signal RERAZOZ_TRACE=1 \
-        RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CTL="$WORK/ctl" RRZ_DISPLAY_END=wait \
-        "$LAUNCHER" 2>"$WORK/trace") &
+    local trace=(RERAZOZ_TRACE=1)
+    [ "${1:-}" = untraced ] && trace=()
+    (cd "$WORK/game" && exec env --default-signal -u RERAZOZ_TRACE "${trace[@]}" \
+        XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" \
+        RRZ_DISPLAY_CTL="$WORK/ctl" RRZ_DISPLAY_END=wait "$LAUNCHER" 2>"$WORK/trace") &
     LAUNCHER_PID=$!
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -104,6 +109,20 @@ freeze
 ENDED=$(now_ms)
 touch "$WORK/ctl/go"
 finish "put-back at the loop's end" 0 "$ENDED" "$EARLIEST_MS" "$LATEST_MS" "$EXPIRED"
+
+echo "--- the same without the trace: nothing on standard error, though the log takes the trace"
+start_session untraced
+wait_until 100 exists "$WORK/ctl/ready" || fail "the child did not start"
+freeze
+ENDED=$(now_ms)
+touch "$WORK/ctl/go"
+expect_launcher_status "put-back untraced" 0 150 "$WORK/trace"
+took=$(($(now_ms) - ENDED))
+echo "ROW | put-back at the loop's end, untraced | status 0 | ended after $took ms"
+[ "$took" -ge "$EARLIEST_MS" ] || fail "put-back untraced: ended after $took ms"
+thaw
+grep -q "session started" "$WORK/state/rerazoz/session.log" || fail "put-back untraced: no log"
+[ ! -s "$WORK/trace" ] || fail "put-back untraced: standard error has [$(cat "$WORK/trace")]"
 
 echo "--- the server stopped before the launcher starts: the record"
 freeze

@@ -11,8 +11,9 @@ namespace platform::posix {
 // session (the entry ignores SIGPIPE, so a pipe without a reader only answers EPIPE here).
 void write_standard_error(std::string_view text);
 
-// The bytes that write_trace_line() writes for `line`: for a line made in advance, to be
-// written where nothing may be allocated (a signal handler).
+// The bytes that write_trace_line() writes to standard error for `line`, none where the player
+// asked for no trace: for a line made in advance, to be written where nothing may be allocated
+// (a signal handler), and so never in the session log.
 std::string trace_line_text(const std::string& line);
 
 } // namespace platform::posix
