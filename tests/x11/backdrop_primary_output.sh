@@ -63,8 +63,8 @@ check() {
     shift 2
     xrandr "$@" || fail "$what: xrandr $* failed"
     rm -f "$WORK/ready" "$WORK/go"
-    (cd "$WORK/game" && exec env RERAZOZ_REGISTRY="$WORK/registry.reg" "${LAUNCHER_ENV[@]}" \
-        "$LAUNCHER" 2>"$WORK/stderr") &
+    (cd "$WORK/game" && exec env XDG_STATE_HOME="$WORK/state" \
+        RERAZOZ_REGISTRY="$WORK/registry.reg" "${LAUNCHER_ENV[@]}" "$LAUNCHER" 2>"$WORK/stderr") &
     LAUNCHER_PID=$!
     wait_until 100 exists "$WORK/ready" || fail "$what: the child did not start: $(cat "$WORK/stderr")"
     wait_until 50 viewable "$BACKDROP" || fail "$what: no backdrop"

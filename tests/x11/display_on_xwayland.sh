@@ -66,8 +66,9 @@ OWNS="rerazoz: display: XWayland: the Wayland compositor owns the screen modes a
 # say once that the compositor owns the modes, record no gamma, and set nothing back.
 play() {
     rm -rf "$WORK/ctl" && mkdir "$WORK/ctl"
-    (cd "$WORK/game" && exec env RERAZOZ_TRACE=1 RERAZOZ_REGISTRY="$WORK/registry.reg" \
-        RRZ_DISPLAY_CTL="$WORK/ctl" RRZ_DISPLAY_CHANGE="$2" "$LAUNCHER" 2>"$WORK/trace") &
+    (cd "$WORK/game" && exec env RERAZOZ_TRACE=1 XDG_STATE_HOME="$WORK/state" \
+        RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CTL="$WORK/ctl" \
+        RRZ_DISPLAY_CHANGE="$2" "$LAUNCHER" 2>"$WORK/trace") &
     LAUNCHER_PID=$!
     expect_launcher_status "$1" 0 200 "$WORK/trace"
     [ -e "$WORK/ctl/runs" ] || fail "$1: the child did not run"

@@ -30,7 +30,8 @@ check() {
     rm -f "$WORK/runs"
     printf '%b' "$menu" >"$WORK/game/DATA/VT_MENUSYSTEM.INI"
     (cd "$WORK/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE \
-        RERAZOZ_REGISTRY="$WORK/registry.reg" "$@" "$LAUNCHER" 2>"$WORK/stderr") &
+        XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" "$@" "$LAUNCHER" \
+        2>"$WORK/stderr") &
     LAUNCHER_PID=$!
     expect_launcher_status "$what" 0 200 "$WORK/stderr"
     count=$(grep -cxF "$NOTICE" "$WORK/stderr")
