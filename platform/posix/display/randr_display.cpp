@@ -276,14 +276,7 @@ std::unique_ptr<RandrDisplay> open_randr_display() {
         trace_line("no usable libXrandr.so.2: screen modes and gamma are not recorded");
         return nullptr;
     }
-    Display* display = connection->display();
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    if (!functions->query_extension(display, &event_base, &error_base) ||
-        !functions->query_version(display, &major, &minor) || (major == 1 && minor < 3) ||
-        major < 1) {
+    if (!x11::has_randr_1_3(*functions, connection->display())) {
         trace_line("the X server has no RandR 1.3: screen modes and gamma are not recorded");
         return nullptr;
     }

@@ -16,14 +16,8 @@ namespace platform::posix::display {
 
 using x11::randr;
 using x11::RandrFunctions;
-
-struct ResourcesFree {
-    const RandrFunctions* randr;
-    void operator()(XRRScreenResources* resources) const {
-        randr->free_screen_resources(resources);
-    }
-};
-using Resources = std::unique_ptr<XRRScreenResources, ResourcesFree>;
+using x11::ResourcesFree;
+using Resources = x11::ScreenResources;
 
 // A configuration as read, with the server's resources it came from, which a later set
 // request names (their time stamp tells the server what the client saw).

@@ -8,23 +8,6 @@
 namespace platform::posix::x11 {
 namespace {
 
-struct ResourcesFree {
-    const RandrFunctions* randr;
-    void operator()(XRRScreenResources* resources) const {
-        randr->free_screen_resources(resources);
-    }
-};
-
-// The primary output and the current resources came with RandR 1.3.
-bool has_randr_1_3(const RandrFunctions& randr, Display* display) {
-    int event_base = 0;
-    int error_base = 0;
-    int major = 0;
-    int minor = 0;
-    return randr.query_extension(display, &event_base, &error_base) &&
-           randr.query_version(display, &major, &minor) && (major > 1 || minor >= 3);
-}
-
 // Where `output` shows on the screen; nothing when it is off, or gone since the resources
 // were read.
 std::optional<ScreenArea> lit_area(const RandrFunctions& randr, Display* display,
@@ -59,8 +42,8 @@ ScreenArea primary_output_area(const Connection& c) {
         return whole_screen(c);
     }
     const Window root = RootWindow(display, DefaultScreen(display));
-    const std::unique_ptr<XRRScreenResources, ResourcesFree> resources(
-        randr->get_screen_resources_current(display, root), ResourcesFree{randr});
+    const ScreenResources resources(randr->get_screen_resources_current(display, root),
+                                    ResourcesFree{randr});
     if (!resources || c.lost()) {
         return whole_screen(c);
     }

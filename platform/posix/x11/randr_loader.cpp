@@ -41,4 +41,14 @@ const RandrFunctions* randr() {
     return functions;
 }
 
+bool has_randr_1_3(const RandrFunctions& randr, Display* display) {
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    return randr.query_extension(display, &event_base, &error_base) &&
+           randr.query_version(display, &major, &minor) &&
+           (major > 1 || (major == 1 && minor >= 3));
+}
+
 } // namespace platform::posix::x11

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <memory>
 
 namespace platform::posix::x11 {
 
@@ -37,5 +38,17 @@ struct RandrFunctions {
 // The process's libXrandr, "libXrandr.so.2", loaded at the first call and kept for the
 // process's life; null when it can't be loaded or lacks a function of the table.
 const RandrFunctions* randr();
+
+struct ResourcesFree {
+    const RandrFunctions* randr;
+    void operator()(XRRScreenResources* resources) const {
+        randr->free_screen_resources(resources);
+    }
+};
+using ScreenResources = std::unique_ptr<XRRScreenResources, ResourcesFree>;
+
+// Whether the server speaks RandR 1.3 or later: the primary output and the current resources,
+// which the display record and the backdrop's place read, came with it.
+bool has_randr_1_3(const RandrFunctions& randr, Display* display);
 
 } // namespace platform::posix::x11
