@@ -1,5 +1,6 @@
 #include "fault_texts.h"
 
+#include "held_directory.h"
 #include "platform.h"
 #include "session_faults.h"
 #include "store_lookup.h"
@@ -40,19 +41,6 @@ std::string joined(const std::vector<std::string>& parts, const std::string& bet
         text += (i == 0 ? "" : between) + parts[i];
     }
     return text;
-}
-
-std::string folder_of(const std::string& file) {
-    const std::size_t slash = file.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : file.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A file without any write bit, which the profile engine writes for no one, as Windows writes
@@ -149,7 +137,7 @@ void note_unenterable_root(const std::string& root, int error) {
 }
 
 void note_unwritable_data(const std::string& file) {
-    const std::string data = folder_of(file);
+    const std::string data = parent_of(file);
     struct stat info {};
     std::string what;
     if (::stat(data.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -157,16 +145,16 @@ void note_unwritable_data(const std::string& file) {
     } else if (::access(data.c_str(), W_OK) != 0) {
         what = "can't be written";
     } else if (file_is_read_only(file)) {
-        what = "holds " + name_of(file) + " read-only";
+        what = "holds " + last_name(file) + " read-only";
     } else {
         return; // a full disk or the like: the trace tells it
     }
     const std::string line = "The game's DATA folder " + quoted(data) + " " + what + ":";
     note_untold(SessionFault::data_folder, "Rerazoz: the game's DATA folder can't be written",
                 {shortened(line),
-                 "the menu and the launcher leave " + name_of(file) + " there to steer the game.",
+                 "the menu and the launcher leave " + last_name(file) + " there to steer the game.",
                  "Reinstall the game, or let your user write that folder and the files in it."},
-                line.substr(0, line.size() - 1) + ", so " + name_of(file) +
+                line.substr(0, line.size() - 1) + ", so " + last_name(file) +
                     " can't be written there");
 }
 

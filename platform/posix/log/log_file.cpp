@@ -1,5 +1,6 @@
 #include "log_file.h"
 
+#include "held_directory.h"
 #include "session_log.h"
 
 #include <cerrno>
@@ -22,15 +23,6 @@ std::string quoted(const std::string& path) {
 
 std::string failure(const std::string& path, const char* what, int error) {
     return quoted(path) + " " + what + " (" + std::strerror(error) + ")";
-}
-
-std::string parent_of(const std::string& directory) {
-    const std::size_t slash = directory.rfind('/');
-    return slash == 0 ? "/" : directory.substr(0, slash);
-}
-
-std::string name_of(const std::string& directory) {
-    return directory.substr(directory.rfind('/') + 1);
 }
 
 bool mine(const struct stat& info) {
@@ -82,7 +74,7 @@ OwnedDescriptor open_directory(const std::string& directory, std::string& proble
         problem = failure(parent_path, "can't be opened", errno);
         return OwnedDescriptor();
     }
-    const std::string name = name_of(directory);
+    const std::string name = last_name(directory);
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     OwnedDescriptor opened(::openat(parent.get(), name.c_str(), flags));
     if (!opened.is_open() && errno == ENOENT) {
