@@ -166,8 +166,9 @@ check_setup_action() {
         fi
         : >"$work/transcript.txt"
         env -u DISPLAY -u RERAZOZ_STANDIN_INTERACTIVE -u WINEPREFIX \
-            RERAZOZ_REGISTRY="$work/rerazoz.reg" XDG_CONFIG_HOME="$work/config" RERAZOZ_TRACE=1 \
-            RERAZOZ_WINE="$work/fake-wine" RERAZOZ_STANDIN_SCRIPT="$work/setup-session.txt" \
+            RERAZOZ_REGISTRY="$work/rerazoz.reg" XDG_CONFIG_HOME="$work/config" \
+            XDG_STATE_HOME="$work/state" RERAZOZ_TRACE=1 RERAZOZ_WINE="$work/fake-wine" \
+            RERAZOZ_STANDIN_SCRIPT="$work/setup-session.txt" \
             RERAZOZ_STANDIN_TRANSCRIPT="$work/transcript.txt" \
             timeout 60 "$action" 2>"$work/setup-trace.txt" || status=$?
         [[ $status -eq 0 ]] ||
