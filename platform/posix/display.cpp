@@ -4,6 +4,7 @@
 
 #include "display_session.h"
 #include "platform.h"
+#include "session_log.h"
 #include "standard_error.h"
 #include "termination_signals.h"
 
@@ -44,6 +45,9 @@ void record_display() {
 
 // Bounded for its own length only: a box may follow, which waits for the player, not the server.
 void put_back_display() {
+    // A bound that runs out ends the process from a signal handler, which can't write the log:
+    // what the session gathered so far is in the file before the wait on the server begins.
+    posix::flush_session_log();
     const posix::WaitBound bound(X_ANSWER_SECONDS, no_answer_line(" without the put-back"),
                                  told_again_line());
     posix::display::put_back();

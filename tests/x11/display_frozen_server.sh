@@ -122,6 +122,10 @@ echo "ROW | put-back at the loop's end, untraced | status 0 | ended after $took 
 [ "$took" -ge "$EARLIEST_MS" ] || fail "put-back untraced: ended after $took ms"
 thaw
 grep -q "session started" "$WORK/state/rerazoz/session.log" || fail "put-back untraced: no log"
+# The bound ends the launcher from a signal handler: what came before the put-back is in the
+# log all the same.
+grep -q 'ended ".*" with exit status' "$WORK/state/rerazoz/session.log" ||
+    fail "put-back untraced: the child's end is not in the log"
 [ ! -s "$WORK/trace" ] || fail "put-back untraced: standard error has [$(cat "$WORK/trace")]"
 
 echo "--- the server stopped before the launcher starts: the record"
