@@ -8,8 +8,14 @@
 //                                     the stacking order, 0 at the bottom
 //   x11_test_tool focus               prints the title of the window that has the input focus
 //                                     (it or the nearest titled window around it; "" for none)
+//   x11_test_tool active              prints the title of the window manager's active window
+//                                     (_NET_ACTIVE_WINDOW, or the titled window in it)
+//   x11_test_tool stacking            prints the titles of the window manager's clients, one
+//                                     a line, bottom first (_NET_CLIENT_LIST_STACKING), with
+//                                     "(unmapped)" after those not viewable
 // Windows titled NAME are looked for in the whole tree, inside frames as well.
 // Exit status 0 on success, 1 on failure (no display, no such window), 2 on bad usage.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -130,6 +136,56 @@ bool focus(Display* display) {
     return true;
 }
 
+std::vector<Window> root_windows(Display* display, const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Window> windows;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, property, False), 0, 4096, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(ids, ids + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return windows;
+}
+
+// The title of the window or of the first titled window inside it (a frame's client).
+std::string title_in(Display* display, Window window) {
+    std::string title = title_of(display, window);
+    for (const Window child :
+         title.empty() ? children_of(display, window) : std::vector<Window>{}) {
+        title = title_in(display, child);
+        if (!title.empty()) {
+            break;
+        }
+    }
+    return title;
+}
+
+bool active(Display* display) {
+    const std::vector<Window> windows = root_windows(display, "_NET_ACTIVE_WINDOW");
+    std::printf("%s\n",
+                windows.empty() || windows[0] == 0 ? "" : title_in(display, windows[0]).c_str());
+    return true;
+}
+
+bool stacking(Display* display) {
+    for (const Window window : root_windows(display, "_NET_CLIENT_LIST_STACKING")) {
+        XWindowAttributes attributes{};
+        const bool viewable = XGetWindowAttributes(display, window, &attributes) &&
+                              attributes.map_state == IsViewable;
+        std::printf("%s%s\n", title_in(display, window).c_str(), viewable ? "" : " (unmapped)");
+    }
+    return true;
+}
+
 bool close_request(Display* display, const char* name) {
     const Window window = find_named(display, DefaultRootWindow(display), name);
     if (window == 0) {
@@ -152,9 +208,10 @@ bool close_request(Display* display, const char* name) {
 int main(int argc, char** argv) {
     const std::string action = argc > 1 ? argv[1] : "";
     const char* argument = argc > 2 ? argv[2] : "";
-    if (argc != (action == "focus" ? 2 : 3)) {
+    const bool no_argument = action == "focus" || action == "active" || action == "stacking";
+    if (argc != (no_argument ? 2 : 3)) {
         std::fprintf(stderr, "usage: x11_test_tool paint-root RRGGBB | close-request NAME | "
-                             "frame NAME | focus\n");
+                             "frame NAME | focus | active | stacking\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -171,6 +228,10 @@ int main(int argc, char** argv) {
         done = frame(display, argument);
     } else if (action == "focus") {
         done = focus(display);
+    } else if (action == "active") {
+        done = active(display);
+    } else if (action == "stacking") {
+        done = stacking(display);
     } else {
         XCloseDisplay(display);
         return 2;
