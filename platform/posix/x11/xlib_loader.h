@@ -49,7 +49,14 @@ namespace platform::posix::x11 {
     X(lookup_keysym, XLookupKeysym)                                                                \
     X(get_geometry, XGetGeometry)                                                                  \
     X(grab_server, XGrabServer)                                                                    \
-    X(ungrab_server, XUngrabServer)
+    X(ungrab_server, XUngrabServer)                                                                \
+    X(get_window_property, XGetWindowProperty)                                                     \
+    X(free, XFree)                                                                                 \
+    X(query_tree, XQueryTree)                                                                      \
+    X(withdraw_window, XWithdrawWindow)                                                            \
+    X(send_event, XSendEvent)                                                                      \
+    X(select_input, XSelectInput)                                                                  \
+    X(set_transient_for_hint, XSetTransientForHint)
 
 struct Functions {
 #define RRZ_XLIB_FIELD(field, name) decltype(&::name) field;
