@@ -24,18 +24,27 @@ compositor_programs() {
 
 # enter_private_namespaces "$0" "$@": runs the script again inside the namespaces (the
 # outer copy only waits for it); returns in the inner copy. Unprivileged, a user namespace
-# gives the rights to make them.
+# gives the rights to make them. The inner copy is the first process of its namespace, which
+# the kernel sends no signal it does not catch, and unshare ignores SIGTERM: a time-out's
+# signal to the outer copy ends the namespace, and everything in it, with SIGKILL.
 enter_private_namespaces() {
     if [[ -n ${RRZ_WAYLAND_NAMESPACES:-} ]]; then
         mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 1
         ip link set lo up 2>/dev/null
+        trap 'exit 143' TERM INT HUP
         return 0
     fi
     mkdir -p /tmp/.X11-unix 2>/dev/null
     local user=()
     [[ $(id -u) -ne 0 ]] && user=(--user --map-current-user)
-    RRZ_WAYLAND_NAMESPACES=1 exec unshare "${user[@]}" --mount --net --pid --fork \
-        --kill-child --mount-proc bash "$@"
+    RRZ_WAYLAND_NAMESPACES=1 unshare "${user[@]}" --mount --net --pid --fork --kill-child \
+        --mount-proc bash "$@" &
+    local inner=$!
+    trap 'kill -KILL "$inner" 2>/dev/null' TERM INT HUP
+    wait "$inner"
+    local status=$?
+    wait "$inner" 2>/dev/null && status=$?
+    exit "$status"
 }
 
 # The unprivileged user a compositor runs as when the test runs as root; empty otherwise.
