@@ -1,11 +1,12 @@
 #!/bin/bash
 # The backdrop on a headless Wayland compositor with XWayland, as a player sees it. One
 # session runs two children, the set-up program and the menu program, each an X11 test child
-# with a window of its own colour; a second session meets Windows programs without Wine and
+# with a window of its own colour, the second one full screen as a game asks; a second session meets Windows programs without Wine and
 # shows the box that says so. Checked:
 #  - before a child's window opens, and between the two children, the screen is black;
 #  - each child's window is seen whole, in its colour, and is the active window;
-#  - the box is seen (its grey face) and active, and a click on its OK button answers it;
+#  - the box is seen (its grey face) and active, and a click on its OK button answers it (a
+#    close request where the compositor has no pointer);
 #  - after the session no backdrop is left.
 # Seen means on the compositor's own screenshot (grim on wlroots, weston-screenshooter on
 # weston); mutter and KWin take none headless, so there the window manager's own record
@@ -190,6 +191,7 @@ if wait_until 100 exists "$WORK/ctl/first/blank.ready"; then
         else
             check "between the children: the screen is black" wait_until 30 screen_black between
         fi
+        touch "$WORK/ctl/second/full_screen"
         child_window "$WORK/ctl/second" "$SECOND_COLOUR" next
         touch "$WORK/ctl/second/window.go"
     else
