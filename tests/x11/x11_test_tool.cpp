@@ -10,6 +10,10 @@
 //                                     (it or the nearest titled window around it; "" for none)
 //   x11_test_tool active              prints the title of the window manager's active window
 //                                     (_NET_ACTIVE_WINDOW, or the titled window in it)
+//   x11_test_tool pose-as-wm NAME     names the screen's window manager NAME, as EWMH's check
+//                                     window does (_NET_SUPPORTING_WM_CHECK), for a minute or
+//                                     until killed, managing nothing
+//   x11_test_tool popup               shows a menu-like (override-redirect) window for a second
 //   x11_test_tool stacking            prints the titles of the window manager's clients, one
 //                                     a line, bottom first (_NET_CLIENT_LIST_STACKING), with
 //                                     "(unmapped)" after those not viewable
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -186,6 +191,36 @@ bool stacking(Display* display) {
     return true;
 }
 
+bool pose_as_wm(Display* display, const char* name) {
+    const Window root = DefaultRootWindow(display);
+    const Window check = XCreateSimpleWindow(display, root, -1, -1, 1, 1, 0, 0, 0);
+    const Atom supporting = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(display, check, supporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+    XChangeProperty(display, check, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name),
+                    static_cast<int>(std::strlen(name)));
+    XChangeProperty(display, root, supporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+    XSync(display, False);
+    sleep(60);
+    return true;
+}
+
+bool popup(Display* display) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 10, 10, 50, 50, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    sleep(1);
+    return true;
+}
+
 bool close_request(Display* display, const char* name) {
     const Window window = find_named(display, DefaultRootWindow(display), name);
     if (window == 0) {
@@ -208,10 +243,11 @@ bool close_request(Display* display, const char* name) {
 int main(int argc, char** argv) {
     const std::string action = argc > 1 ? argv[1] : "";
     const char* argument = argc > 2 ? argv[2] : "";
-    const bool no_argument = action == "focus" || action == "active" || action == "stacking";
+    const bool no_argument =
+        action == "focus" || action == "active" || action == "stacking" || action == "popup";
     if (argc != (no_argument ? 2 : 3)) {
         std::fprintf(stderr, "usage: x11_test_tool paint-root RRGGBB | close-request NAME | "
-                             "frame NAME | focus | active | stacking\n");
+                             "frame NAME | focus | active | stacking | pose-as-wm NAME | popup\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -232,6 +268,10 @@ int main(int argc, char** argv) {
         done = active(display);
     } else if (action == "stacking") {
         done = stacking(display);
+    } else if (action == "pose-as-wm") {
+        done = pose_as_wm(display, argument);
+    } else if (action == "popup") {
+        done = popup(display);
     } else {
         XCloseDisplay(display);
         return 2;
