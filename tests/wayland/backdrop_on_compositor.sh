@@ -2,9 +2,11 @@
 # The backdrop on a headless Wayland compositor with XWayland, as a player sees it. One
 # session runs two children, the set-up program and the menu program, each an X11 test child
 # with a window of its own colour, the second one full screen as a game asks; a second session meets Windows programs without Wine and
-# shows the box that says so. Checked:
+# shows the box that says so; a third, where Wine and MinGW-w64 are installed, runs a Windows
+# child with a white window (tests/wine/window_child.cpp) through Wine. Checked:
 #  - before a child's window opens, and between the two children, the screen is black;
-#  - each child's window is seen whole, in its colour, and is the active window;
+#  - each child's window is seen whole, in its colour, and is the active window with the input
+#    focus;
 #  - the box is seen (its grey face) and active, and a click on its OK button answers it (a
 #    close request where the compositor has no pointer);
 #  - after the session no backdrop is left.
@@ -16,6 +18,7 @@
 # Skipped (77) where the compositor or a tool is not installed.
 set -u
 here=${0%/*}
+# shellcheck source=tests/wayland/compositors.sh
 . "$here/compositors.sh"
 
 COMPOSITOR=$1
@@ -35,6 +38,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 enter_private_namespaces "$0" "$@"
 
+# shellcheck source=tests/wayland/screen_checks.sh
 . "$here/screen_checks.sh"
 
 BACKDROP="Rerazoz Version 0.9"
@@ -55,7 +59,6 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-[[ -n ${RRZ_KEEP:-} ]] && trap "cat \"$WORK/compositor/compositor.log\" | tail -30; stop_compositor" EXIT
 
 check() {
     local what=$1
@@ -163,6 +166,37 @@ click_ok() {
     xdotool mousemove --window "$id" $((width / 2)) $((height - 24)) click 1
 }
 
+# wine_session: the window child as MYMENU.EXE, found through the install key and started
+# through Wine in a prefix of the test's own, made before the launcher starts (its first start
+# would show a window of its own).
+wine_session() {
+    local root=$WORK/wine-game ctl=$WORK/ctl/wine
+    mkdir -p "$root/DATA" "$ctl"
+    : >"$root/DATA/SETTING.HAL"
+    if ! i686-w64-mingw32-g++ -std=c++20 -O2 -mwindows -static -o "$root/MYMENU.EXE" \
+        "$here/../wine/window_child.cpp"; then
+        check "the window child builds" false
+        return
+    fi
+    export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    registry_file "$root"
+    start_launcher "$root" RRZ_WINDOW_CHILD_DIR="Z:${ctl//\//\\}"
+    if wait_until 600 exists "$ctl/window.ready"; then
+        check "wine: the child's window is seen" wait_until 30 window_seen "window test child" \
+            FFFFFF wine
+        focus_check "wine: the child's window is active" active_is "window test child"
+        focus_check "wine: it has the input focus" focus_is "window test child"
+    else
+        check "wine: the child's window opens" false
+    fi
+    touch "$ctl/window.go"
+    check "wine: the session ends with status 0" end_launcher
+    check "wine: after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
+    wineserver -k 2>/dev/null
+}
+
 mkdir -p "$SHOTS"
 start_compositor "$COMPOSITOR" "$WORK/compositor" ||
     { echo "FAIL: $COMPOSITOR did not come up: $(tail -n 5 "$WORK/compositor/compositor.log")"; exit 1; }
@@ -227,6 +261,13 @@ else
 fi
 check "the session ends with status 0" end_launcher
 check "after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
+
+echo "--- a Windows child under Wine"
+if command -v wine >/dev/null && command -v i686-w64-mingw32-g++ >/dev/null; then
+    wine_session
+else
+    echo "n/a  $COMPOSITOR: Wine or MinGW-w64 is not installed"
+fi
 
 [[ $FAILED -eq 0 ]] && echo "PASS ($COMPOSITOR)"
 exit "$FAILED"
