@@ -7,7 +7,8 @@
 #    another program maps doesn't move it;
 #  - once the child's window is mapped, the backdrop is withdrawn;
 #  - before the next child starts it is back, and stays while that child has no window;
-#  - while the box is up the backdrop is withdrawn, and it is back once the box is answered.
+#  - while the box is up the backdrop is withdrawn, and it is back once the box is answered;
+#  - the X server's end while the launcher watches for a window doesn't end or hang the launcher.
 # The compositors themselves are the Wayland tier's (tests/wayland).
 # Usage: backdrop_steps_aside.sh LAUNCHER X11_TEST_CHILD X11_TEST_TOOL
 set -u
@@ -87,4 +88,21 @@ wait_until 100 exists "$WORK/children/third/blank.ready" || fail "the menu progr
 viewable "$BACKDROP" || fail "the backdrop was not back after the box"
 touch "$WORK/children/third/blank.go"
 expect_launcher_ends "after the box"
+
+echo "--- the X server goes while the launcher watches"
+rm -rf "$WORK/children" && mkdir -p "$WORK/children/first" "$WORK/children/second"
+write_registry_file "$WORK/game" key
+start_launcher "$WORK/game"
+wait_until 100 exists "$WORK/children/first/blank.ready" || fail "the child did not start"
+kill "$POSER_PID" 2>/dev/null
+POSER_PID=
+wait_until 50 viewable "$BACKDROP" || fail "no backdrop before the X server goes"
+stop_xvfb
+sleep 1
+launcher_running || fail "the X server's end ended the launcher"
+[ -e "$WORK/children/second/blank.ready" ] && fail "the next child ran before the first ended"
+touch "$WORK/children/first/blank.go"
+wait_until 100 exists "$WORK/children/second/blank.ready" || fail "the next child did not start"
+touch "$WORK/children/second/blank.go"
+expect_launcher_ends "after the X server went"
 echo "PASS"

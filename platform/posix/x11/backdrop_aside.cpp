@@ -9,9 +9,9 @@
 //    window managers do: the backdrop stays.
 //  - X11 window managers (openbox, icewm, metacity, xfwm4, kwin_x11, mutter): _NET_WM_STATE_BELOW
 //    keeps it under every child: the backdrop stays.
-// Every desktop gets the full-screen request once more by client message after the map: sway
-// reads the property set before the map only when it has the window's surface, which is a
-// race it loses now and then.
+// Every desktop gets the full-screen request once more by client message after the map, as EWMH
+// asks for a window that is already mapped: sway has been seen to leave the backdrop tiled when
+// it had only the property set before the map, which the X11 window managers read at the map.
 #include "backdrop_aside.h"
 
 #include "platform.h"
