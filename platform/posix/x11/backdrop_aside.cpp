@@ -19,7 +19,6 @@
 #include <X11/Xatom.h>
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
