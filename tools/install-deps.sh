@@ -4,10 +4,11 @@
 #   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, Xlib
 #   tools/install-deps.sh test      the above, plus Xvfb, Xorg with the dummy video driver (the
 #                                   display tests' screen modes), the X tools and the window
-#                                   managers the window tests use, and the packaging tests'
+#                                   managers the window tests use, the packaging tests'
 #                                   checkers (appstream-compose builds a software catalogue as
 #                                   a distribution does; gio, in libglib2.0-bin, starts the
-#                                   desktop entry as GNOME's menus read it)
+#                                   desktop entry as GNOME's menus read it), and the headless
+#                                   Wayland compositors with XWayland of the Wayland tier
 #   tools/install-deps.sh windows   the MinGW-w64 cross compiler, 32-bit Wine, 64-bit Wine for
 #                                   the prefix of the 64-bit Windows sessions, and what the
 #                                   Wine tier's screen checks use
@@ -19,9 +20,12 @@ build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev li
 desktops=(openbox icewm metacity)
 # A real X server with RandR modes, outputs and gamma: Xvfb has one fixed mode.
 modes=(xserver-xorg-core xserver-xorg-video-dummy)
+# The Wayland tier: compositors of three families with XWayland, grim for the wlroots ones'
+# screenshots (weston takes its own), and the X11 window managers of two more desktops.
+wayland=(weston sway cage xwayland grim mutter kwin-wayland xfwm4 kwin-x11 dbus util-linux)
 test=("${build[@]}" xvfb "${modes[@]}" xdotool imagemagick x11-utils x11-xserver-utils clang
       libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream appstream-compose
-      libglib2.0-bin dpkg-dev man-db "${desktops[@]}")
+      libglib2.0-bin dpkg-dev man-db "${desktops[@]}" "${wayland[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
          imagemagick x11-utils "${desktops[@]}")
 

@@ -1,5 +1,7 @@
 // Starting a child program on Linux as CreateProcessA and WaitForSingleObject do it.
+#include "child_window_watch.h"
 #include "command_line.h"
+#include "owned_descriptor.h"
 #include "platform.h"
 #include "program_search.h"
 #include "session_log.h"
@@ -12,8 +14,10 @@
 #include <cerrno>
 #include <csignal>
 #include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -202,6 +206,43 @@ int wait_for(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
+// Waits, without time-out, until the child has ended (not reaping it), reading the window
+// watch's events meanwhile. Returns at once where the kernel gives no descriptor for the child
+// (before Linux 5.3): the wait then only waits.
+void wait_watching(pid_t pid, x11::ChildWindowWatch& watch) {
+    const OwnedDescriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!child.is_open()) {
+        return;
+    }
+    for (;;) {
+        pollfd descriptors[2] = {{child.get(), POLLIN, 0}, {watch.descriptor(), POLLIN, 0}};
+        const nfds_t count = descriptors[1].fd >= 0 ? 2 : 1;
+        if (::poll(descriptors, count, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (descriptors[0].revents != 0) {
+            return;
+        }
+        if (count == 2 && descriptors[1].revents != 0) {
+            // A lost display ends the watch: its descriptor goes negative.
+            watch.on_readable();
+        }
+    }
+}
+
+// The child's exit code as wait_for gives it; where the backdrop steps aside for a child's
+// window, it does so while the child runs and is back before this returns.
+int wait_for_child(pid_t pid) {
+    x11::ChildWindowWatch watch;
+    if (watch.descriptor() >= 0) {
+        wait_watching(pid, watch);
+    }
+    return wait_for(pid);
+}
+
 } // namespace
 
 namespace platform {
@@ -244,7 +285,7 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     // The lines up to this start go out while the child starts, not while a player waits
     // for it; a child that runs for hours finds them in the log already.
     flush_session_log();
-    exit_status = wait_for(pid);
+    exit_status = wait_for_child(pid);
     end_if_told_to();
     return true;
 }

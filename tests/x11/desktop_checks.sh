@@ -9,10 +9,12 @@
 # manager of the *box line, the one with a Windows-like taskbar, and GNOME's.
 DESKTOP_WINDOW_MANAGERS="openbox icewm metacity"
 
-# The program each one is; empty for a name that is not on the list.
+# The program each one is, and xfwm4's, Xfce's, which the Linux backdrop's test runs under as
+# well; empty for any other name. (kwin_x11 and mutter --x11 draw decorations or composite the
+# screen in ways these screenshots of the root window can't judge.)
 window_manager_program() {
     case $1 in
-    openbox | icewm | metacity) echo "$1" ;;
+    openbox | icewm | metacity | xfwm4) echo "$1" ;;
     esac
 }
 
@@ -25,6 +27,8 @@ start_window_manager() {
     icewm) command=(icewm) ;;
     # No compositing: a composited screen would need an extension Xvfb may lack.
     metacity) command=(metacity --sm-disable --no-composite) ;;
+    # Its settings daemon wants a session bus.
+    xfwm4) command=(dbus-run-session -- xfwm4 --compositor=off --sm-client-disable) ;;
     *) return 1 ;;
     esac
     mkdir -p "$2"

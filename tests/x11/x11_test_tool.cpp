@@ -8,8 +8,18 @@
 //                                     the stacking order, 0 at the bottom
 //   x11_test_tool focus               prints the title of the window that has the input focus
 //                                     (it or the nearest titled window around it; "" for none)
+//   x11_test_tool active              prints the title of the window manager's active window
+//                                     (_NET_ACTIVE_WINDOW, or the titled window in it)
+//   x11_test_tool pose-as-wm NAME     names the screen's window manager NAME, as EWMH's check
+//                                     window does (_NET_SUPPORTING_WM_CHECK), for a minute or
+//                                     until killed, managing nothing
+//   x11_test_tool popup               shows a menu-like (override-redirect) window for a second
+//   x11_test_tool stacking            prints the titles of the window manager's clients, one
+//                                     a line, bottom first (_NET_CLIENT_LIST_STACKING), with
+//                                     "(unmapped)" after those not viewable
 // Windows titled NAME are looked for in the whole tree, inside frames as well.
 // Exit status 0 on success, 1 on failure (no display, no such window), 2 on bad usage.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -19,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -130,6 +141,86 @@ bool focus(Display* display) {
     return true;
 }
 
+std::vector<Window> root_windows(Display* display, const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Window> windows;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, property, False), 0, 4096, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        windows.assign(ids, ids + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return windows;
+}
+
+// The title of the window or of the first titled window inside it (a frame's client).
+std::string title_in(Display* display, Window window) {
+    std::string title = title_of(display, window);
+    for (const Window child :
+         title.empty() ? children_of(display, window) : std::vector<Window>{}) {
+        title = title_in(display, child);
+        if (!title.empty()) {
+            break;
+        }
+    }
+    return title;
+}
+
+bool active(Display* display) {
+    const std::vector<Window> windows = root_windows(display, "_NET_ACTIVE_WINDOW");
+    std::printf("%s\n",
+                windows.empty() || windows[0] == 0 ? "" : title_in(display, windows[0]).c_str());
+    return true;
+}
+
+bool stacking(Display* display) {
+    for (const Window window : root_windows(display, "_NET_CLIENT_LIST_STACKING")) {
+        XWindowAttributes attributes{};
+        const bool viewable = XGetWindowAttributes(display, window, &attributes) &&
+                              attributes.map_state == IsViewable;
+        std::printf("%s%s\n", title_in(display, window).c_str(), viewable ? "" : " (unmapped)");
+    }
+    return true;
+}
+
+bool pose_as_wm(Display* display, const char* name) {
+    const Window root = DefaultRootWindow(display);
+    const Window check = XCreateSimpleWindow(display, root, -1, -1, 1, 1, 0, 0, 0);
+    const Atom supporting = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(display, check, supporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+    XChangeProperty(display, check, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name),
+                    static_cast<int>(std::strlen(name)));
+    XChangeProperty(display, root, supporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&check), 1);
+    XSync(display, False);
+    sleep(60);
+    return true;
+}
+
+bool popup(Display* display) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 10, 10, 50, 50, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    sleep(1);
+    return true;
+}
+
 bool close_request(Display* display, const char* name) {
     const Window window = find_named(display, DefaultRootWindow(display), name);
     if (window == 0) {
@@ -152,9 +243,11 @@ bool close_request(Display* display, const char* name) {
 int main(int argc, char** argv) {
     const std::string action = argc > 1 ? argv[1] : "";
     const char* argument = argc > 2 ? argv[2] : "";
-    if (argc != (action == "focus" ? 2 : 3)) {
+    const bool no_argument =
+        action == "focus" || action == "active" || action == "stacking" || action == "popup";
+    if (argc != (no_argument ? 2 : 3)) {
         std::fprintf(stderr, "usage: x11_test_tool paint-root RRGGBB | close-request NAME | "
-                             "frame NAME | focus\n");
+                             "frame NAME | focus | active | stacking | pose-as-wm NAME | popup\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -171,6 +264,14 @@ int main(int argc, char** argv) {
         done = frame(display, argument);
     } else if (action == "focus") {
         done = focus(display);
+    } else if (action == "active") {
+        done = active(display);
+    } else if (action == "stacking") {
+        done = stacking(display);
+    } else if (action == "pose-as-wm") {
+        done = pose_as_wm(display, argument);
+    } else if (action == "popup") {
+        done = popup(display);
     } else {
         XCloseDisplay(display);
         return 2;

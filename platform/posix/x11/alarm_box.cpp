@@ -1,6 +1,7 @@
 // The alarm box on X11: its own connection, window and modal loop, all gone on return.
 #include "alarm_box.h"
 
+#include "box_placement.h"
 #include "termination_signals.h"
 #include "window_properties.h"
 #include "xlib_loader.h"
@@ -164,9 +165,19 @@ bool create_box(Box& box, const char* text, const char* caption) {
                            .undecorated = false,
                            .takes_focus = true,
                            .states = {}});
-    x.map_window(display, box.window);
-    x.flush(display);
     return !box.connection.lost();
+}
+
+void show_box(const Box& box) {
+    box.connection.xlib().map_window(box.connection.display(), box.window);
+    box.connection.xlib().flush(box.connection.display());
+}
+
+// The box gone from the screen before the backdrop comes back where it stepped aside.
+void close_box(Box& box) {
+    box.connection.xlib().destroy_window(box.connection.display(), box.window);
+    box.window = 0;
+    box.connection.xlib().sync(box.connection.display(), False);
 }
 
 void draw(const Box& box) {
@@ -273,7 +284,10 @@ bool show_alarm_box(const char* text, const char* caption) {
     }
     Box box(*connection);
     if (create_box(box, text ? text : "", caption ? caption : "Error")) {
+        const BoxPlacement placement = place_box_for_player(*connection, box.window);
+        show_box(box);
         wait_for_dismissal(box);
+        close_box(box);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 // events: the launcher reads none, and no message ever reaches a window procedure. Where no
 // display can be opened, the class still registers but no window can be created.
 #include "ascii_case.h"
+#include "backdrop_aside.h"
 #include "platform.h"
 #include "primary_output.h"
 #include "window_properties.h"
@@ -170,6 +171,14 @@ Window create_x_window(const x11::Connection& c, const RegisteredClass& window_c
 
 } // namespace
 
+namespace platform::posix::x11 {
+
+Window backdrop_window() {
+    return g_window;
+}
+
+} // namespace platform::posix::x11
+
 namespace platform {
 
 IconHandle load_icon(InstanceHandle, const char* name) {
@@ -295,6 +304,7 @@ bool show_window(WindowHandle window, int show_command) {
         return false;
     }
     c->xlib().map_window(c->display(), g_window);
+    x11::ask_for_full_screen(*c, g_window);
     // ShowWindow answers whether the window was visible before.
     return std::exchange(g_shown, true);
 }

@@ -1,6 +1,7 @@
 // Window services and the alarm box in a build without the Xlib headers: classes
 // register, no window appears, and the alarm falls back to standard error.
 #include "alarm_box.h"
+#include "child_window_watch.h"
 #include "platform.h"
 
 namespace platform::posix::x11 {
@@ -8,6 +9,14 @@ namespace platform::posix::x11 {
 bool show_alarm_box(const char*, const char*) {
     return false;
 }
+
+// No backdrop, so nothing to watch for.
+ChildWindowWatch::ChildWindowWatch() = default;
+ChildWindowWatch::~ChildWindowWatch() = default;
+int ChildWindowWatch::descriptor() const {
+    return -1;
+}
+void ChildWindowWatch::on_readable() {}
 
 } // namespace platform::posix::x11
 

@@ -50,6 +50,13 @@ namespace platform::posix::x11 {
     X(get_geometry, XGetGeometry)                                                                  \
     X(grab_server, XGrabServer)                                                                    \
     X(ungrab_server, XUngrabServer)                                                                \
+    X(get_window_property, XGetWindowProperty)                                                     \
+    X(free, XFree)                                                                                 \
+    X(query_tree, XQueryTree)                                                                      \
+    X(withdraw_window, XWithdrawWindow)                                                            \
+    X(send_event, XSendEvent)                                                                      \
+    X(select_input, XSelectInput)                                                                  \
+    X(set_transient_for_hint, XSetTransientForHint)                                                \
     X(query_extension, XQueryExtension)
 
 struct Functions {

@@ -1,0 +1,273 @@
+#!/bin/bash
+# The backdrop on a headless Wayland compositor with XWayland, as a player sees it. One
+# session runs two children, the set-up program and the menu program, each an X11 test child
+# with a window of its own colour, the second one full screen as a game asks; a second session meets Windows programs without Wine and
+# shows the box that says so; a third, where Wine and MinGW-w64 are installed, runs a Windows
+# child with a white window (tests/wine/window_child.cpp) through Wine. Checked:
+#  - before a child's window opens, and between the two children, the screen is black;
+#  - each child's window is seen whole, in its colour, and is the active window with the input
+#    focus;
+#  - the box is seen (its grey face) and active, and a click on its OK button answers it (a
+#    close request where the compositor has no pointer);
+#  - after the session no backdrop is left.
+# Seen means on the compositor's own screenshot (grim on wlroots, weston-screenshooter on
+# weston); mutter and KWin take none headless, so there the window manager's own record
+# decides: the window is viewable and stands above the backdrop in _NET_CLIENT_LIST_STACKING.
+# Prints one line per check and fails when one failed.
+# Usage: backdrop_on_compositor.sh COMPOSITOR LAUNCHER X11_TEST_CHILD X11_TEST_TOOL SHOT_DIR
+# Skipped (77) where the compositor or a tool is not installed.
+set -u
+here=${0%/*}
+# shellcheck source=tests/wayland/compositors.sh
+. "$here/compositors.sh"
+
+COMPOSITOR=$1
+LAUNCHER=$2
+X11_CHILD=$3
+X11_TEST_TOOL=$4
+SHOTS=$5/$COMPOSITOR
+programs=$(compositor_programs "$COMPOSITOR")
+[[ -n $programs ]] || { echo "unknown compositor $COMPOSITOR (one of: $WAYLAND_COMPOSITORS)"; exit 2; }
+missing=()
+for program in $programs setpriv unshare xprop xwininfo xhost xdotool convert; do
+    command -v "$program" >/dev/null 2>&1 || missing+=("$program")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "SKIPPED: not installed: ${missing[*]}"
+    exit "$SKIP_STATUS"
+fi
+enter_private_namespaces "$0" "$@"
+
+# shellcheck source=tests/wayland/screen_checks.sh
+. "$here/screen_checks.sh"
+
+BACKDROP="Rerazoz Version 0.9"
+CHILD="x11 test child"
+WINE_BOX="Rerazoz: Wine is needed"
+FIRST_COLOUR=FF0000
+SECOND_COLOUR=00FF00
+WORK=$(mktemp -d)
+# The compositor's user reaches its own directory in it.
+chmod 0755 "$WORK"
+LAUNCHER_PID=
+FAILED=0
+
+cleanup() {
+    [[ -n $LAUNCHER_PID ]] && kill "$LAUNCHER_PID" 2>/dev/null
+    touch "$WORK"/ctl/*/blank.go "$WORK"/ctl/*/window.go 2>/dev/null
+    stop_compositor
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok   $COMPOSITOR: $what"
+    else
+        echo "FAIL $COMPOSITOR: $what"
+        FAILED=1
+    fi
+}
+
+wait_until() {
+    local tenths=$1 i
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+exists() { [[ -e $1 ]]; }
+launcher_gone() { ! kill -0 "$LAUNCHER_PID" 2>/dev/null; }
+
+# child_script NAME DIR COLOUR: the install root's program NAME, the X11 test child steered
+# through DIR and painted COLOUR.
+child_script() {
+    mkdir -p "$2"
+    printf '#!/bin/sh\nRRZ_X11_CHILD_DIR=%s RRZ_X11_CHILD_COLOUR=%s exec %s\n' "$2" "$3" \
+        "$X11_CHILD" >"$1"
+    chmod +x "$1"
+}
+
+registry_file() {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
+        "$1" >"$WORK/registry.reg"
+}
+
+start_launcher() {
+    (cd "$1" && exec env RERAZOZ_REGISTRY="$WORK/registry.reg" "${@:2}" "$LAUNCHER" \
+        2>"$WORK/stderr") &
+    LAUNCHER_PID=$!
+}
+
+# The launcher's status once it has ended; one that still runs after ten seconds waits for
+# something no one sees (a hidden box), and is ended.
+end_launcher() {
+    if ! wait_until 100 launcher_gone; then
+        kill "$LAUNCHER_PID"
+        wait "$LAUNCHER_PID"
+        LAUNCHER_PID=
+        return 1
+    fi
+    wait "$LAUNCHER_PID"
+    local status=$?
+    LAUNCHER_PID=
+    return "$status"
+}
+
+# child_window CTL COLOUR NAME: the child steered through CTL opens its window; checked.
+child_window() {
+    touch "$1/with_window" "$1/blank.go"
+    if ! wait_until 100 exists "$1/window.ready"; then
+        check "$3: the child's window opens" false
+        return
+    fi
+    check "$3: the child's window is seen" wait_until 30 window_seen "$CHILD" "$2" "$3"
+    focus_check "$3: the child's window is active" active_is "$CHILD"
+    focus_check "$3: it has the input focus" focus_is "$CHILD"
+}
+
+# focus_check WHAT COMMAND...: a check of the focus, where this compositor gives a focus at all.
+focus_check() {
+    if [[ $FOCUS_GIVEN == yes ]]; then
+        check "$1" wait_until 30 "${@:2}"
+    else
+        echo "n/a  $COMPOSITOR: $1 (no window gets the focus here, as the control run shows)"
+    fi
+}
+
+# The control run: the X11 test child alone, with no launcher. Headless weston has no keyboard
+# and no pointer in its seat, so no window there ever gets the focus; the focus checks follow
+# what it does, and the box is answered by the close request of its title bar instead.
+control_run() {
+    local ctl=$WORK/ctl/alone
+    mkdir -p "$ctl"
+    touch "$ctl/with_window" "$ctl/blank.go"
+    RRZ_X11_CHILD_DIR=$ctl "$X11_CHILD" &
+    local child=$!
+    FOCUS_GIVEN=no
+    if wait_until 100 exists "$ctl/window.ready" && wait_until 30 active_is "$CHILD"; then
+        FOCUS_GIVEN=yes
+    fi
+    touch "$ctl/window.go"
+    wait "$child"
+    echo "control: the child alone gets the focus: $FOCUS_GIVEN"
+}
+
+# click_ok TITLE: a click on the box's OK button (80x24, centred, 12 pixels above its bottom).
+click_ok() {
+    local id width height
+    id=$(window_id "$1")
+    read -r width height < <(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 }
+        END { print w, h }')
+    xdotool mousemove --window "$id" $((width / 2)) $((height - 24)) click 1
+}
+
+# wine_session: the window child as MYMENU.EXE, found through the install key and started
+# through Wine in a prefix of the test's own, made before the launcher starts (its first start
+# would show a window of its own).
+wine_session() {
+    local root=$WORK/wine-game ctl=$WORK/ctl/wine
+    mkdir -p "$root/DATA" "$ctl"
+    : >"$root/DATA/SETTING.HAL"
+    if ! i686-w64-mingw32-g++ -std=c++20 -O2 -mwindows -static -o "$root/MYMENU.EXE" \
+        "$here/../wine/window_child.cpp"; then
+        check "the window child builds" false
+        return
+    fi
+    export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    registry_file "$root"
+    start_launcher "$root" RRZ_WINDOW_CHILD_DIR="Z:${ctl//\//\\}"
+    if wait_until 600 exists "$ctl/window.ready"; then
+        check "wine: the child's window is seen" wait_until 30 window_seen "window test child" \
+            FFFFFF wine
+        focus_check "wine: the child's window is active" active_is "window test child"
+        focus_check "wine: it has the input focus" focus_is "window test child"
+    else
+        check "wine: the child's window opens" false
+    fi
+    touch "$ctl/window.go"
+    check "wine: the session ends with status 0" end_launcher
+    check "wine: after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
+    wineserver -k 2>/dev/null
+}
+
+mkdir -p "$SHOTS"
+start_compositor "$COMPOSITOR" "$WORK/compositor" ||
+    { echo "FAIL: $COMPOSITOR did not come up: $(tail -n 5 "$WORK/compositor/compositor.log")"; exit 1; }
+echo "$COMPOSITOR up on DISPLAY $DISPLAY ($(screen_size))"
+
+control_run
+
+echo "--- two children"
+root=$WORK/game
+mkdir -p "$root/DATA"
+child_script "$root/3d_Eriruvu_Vudozo" "$WORK/ctl/first" "$FIRST_COLOUR"
+child_script "$root/mymenu" "$WORK/ctl/second" "$SECOND_COLOUR"
+registry_file "$root"
+start_launcher "$root"
+if wait_until 100 exists "$WORK/ctl/first/blank.ready"; then
+    check "before the first window: the screen is black" wait_until 30 screen_black blank
+    child_window "$WORK/ctl/first" "$FIRST_COLOUR" first
+    touch "$WORK/ctl/first/window.go"
+    if wait_until 100 exists "$WORK/ctl/second/blank.ready"; then
+        if [[ $COMPOSITOR == cage ]]; then
+            # cage now and then keeps showing the last picture of the first child's window when
+            # the backdrop comes back as that window goes (never seen when the window goes
+            # with nothing coming after it): told, not checked (docs/wayland.md).
+            wait_until 30 screen_black between && note=black || note="not black"
+            echo "note $COMPOSITOR: between the children: the screen is $note"
+        else
+            check "between the children: the screen is black" wait_until 30 screen_black between
+        fi
+        touch "$WORK/ctl/second/full_screen"
+        child_window "$WORK/ctl/second" "$SECOND_COLOUR" next
+        touch "$WORK/ctl/second/window.go"
+    else
+        check "the next child starts" false
+    fi
+else
+    check "the first child starts" false
+fi
+check "the session ends with status 0" end_launcher
+check "after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
+
+echo "--- the box for the missing Wine"
+windows_program() { { printf 'MZ'; head -c 58 /dev/zero; printf '\x40\0\0\0PE\0\0\x4c\x01'; } >"$1"; }
+root=$WORK/copied
+mkdir -p "$root/DATA"
+windows_program "$root/3D_ERIRUVU_VUDOZO.EXE"
+registry_file "$root"
+start_launcher "$root" RERAZOZ_WINE="$WORK/no-wine-here"
+if wait_until 100 window_mapped "$WINE_BOX"; then
+    check "the box is seen" wait_until 30 box_seen "$WINE_BOX" box
+    focus_check "the box is active" active_is "$WINE_BOX"
+    if [[ $FOCUS_GIVEN == yes ]]; then
+        click_ok "$WINE_BOX"
+        check "a click on OK answers it" wait_until 50 launcher_gone
+    else
+        # Without a pointer in its seat, XWayland under weston dies of an injected click.
+        "$X11_TEST_TOOL" close-request "$WINE_BOX"
+        check "a close request answers it" wait_until 50 launcher_gone
+    fi
+    check "the X display is still there" xprop -root _NET_SUPPORTING_WM_CHECK
+else
+    check "the box is mapped" false
+fi
+check "the session ends with status 0" end_launcher
+check "after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
+
+echo "--- a Windows child under Wine"
+if command -v wine >/dev/null && command -v i686-w64-mingw32-g++ >/dev/null; then
+    wine_session
+else
+    echo "n/a  $COMPOSITOR: Wine or MinGW-w64 is not installed"
+fi
+
+[[ $FAILED -eq 0 ]] && echo "PASS ($COMPOSITOR)"
+exit "$FAILED"
