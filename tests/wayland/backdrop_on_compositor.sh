@@ -2,13 +2,15 @@
 # The backdrop on a headless Wayland compositor with XWayland, as a player sees it. One
 # session runs two children, the set-up program and the menu program, each an X11 test child
 # with a window of its own colour, the second one full screen as a game asks; a second session meets Windows programs without Wine and
-# shows the box that says so; a third, where Wine and MinGW-w64 are installed, runs a Windows
-# child with a white window (tests/wine/window_child.cpp) through Wine. Checked:
+# shows the box that says so; a third has no menu program at all and shows, after the display
+# is put back and while the backdrop is still up, the box that ends a session that could not
+# play; a fourth, where Wine and MinGW-w64 are installed, runs a Windows child with a white
+# window (tests/wine/window_child.cpp) through Wine. Checked:
 #  - before a child's window opens, and between the two children, the screen is black;
 #  - each child's window is seen whole, in its colour, and is the active window with the input
 #    focus;
-#  - the box is seen (its grey face) and active, and a click on its OK button answers it (a
-#    close request where the compositor has no pointer);
+#  - each box is seen (its grey face), is active with the input focus, and a click on its OK
+#    button answers it (a close request where the compositor has no pointer);
 #  - after the session no backdrop is left.
 # Seen means on the compositor's own screenshot (grim on wlroots, weston-screenshooter on
 # weston); mutter and KWin take none headless, so there the window manager's own record
@@ -44,6 +46,7 @@ enter_private_namespaces "$0" "$@"
 BACKDROP="Rerazoz Version 0.9"
 CHILD="x11 test child"
 WINE_BOX="Rerazoz: Wine is needed"
+END_BOX="Rerazoz: the menu program can't be started"
 FIRST_COLOUR=FF0000
 SECOND_COLOUR=00FF00
 WORK=$(mktemp -d)
@@ -166,6 +169,28 @@ click_ok() {
     xdotool mousemove --window "$id" $((width / 2)) $((height - 24)) click 1
 }
 
+# box_answered TITLE NAME: the launcher's box TITLE is seen (screenshot NAME), is active where
+# the compositor gives the focus, and is answered: a click on OK, or a close request where the
+# compositor has no pointer.
+box_answered() {
+    if ! wait_until 100 window_mapped "$1"; then
+        check "$2: the box is mapped" false
+        return
+    fi
+    check "$2: the box is seen" wait_until 30 box_seen "$1" "$2"
+    focus_check "$2: the box is active" active_is "$1"
+    focus_check "$2: it has the input focus" focus_is "$1"
+    if [[ $FOCUS_GIVEN == yes ]]; then
+        click_ok "$1"
+        check "$2: a click on OK answers it" wait_until 50 launcher_gone
+    else
+        # Without a pointer in its seat, XWayland under weston dies of an injected click.
+        "$X11_TEST_TOOL" close-request "$1"
+        check "$2: a close request answers it" wait_until 50 launcher_gone
+    fi
+    check "$2: the X display is still there" xprop -root _NET_SUPPORTING_WM_CHECK
+}
+
 # wine_session: the window child as MYMENU.EXE, found through the install key and started
 # through Wine in a prefix of the test's own, made before the launcher starts (its first start
 # would show a window of its own).
@@ -244,23 +269,19 @@ mkdir -p "$root/DATA"
 windows_program "$root/3D_ERIRUVU_VUDOZO.EXE"
 registry_file "$root"
 start_launcher "$root" RERAZOZ_WINE="$WORK/no-wine-here"
-if wait_until 100 window_mapped "$WINE_BOX"; then
-    check "the box is seen" wait_until 30 box_seen "$WINE_BOX" box
-    focus_check "the box is active" active_is "$WINE_BOX"
-    if [[ $FOCUS_GIVEN == yes ]]; then
-        click_ok "$WINE_BOX"
-        check "a click on OK answers it" wait_until 50 launcher_gone
-    else
-        # Without a pointer in its seat, XWayland under weston dies of an injected click.
-        "$X11_TEST_TOOL" close-request "$WINE_BOX"
-        check "a close request answers it" wait_until 50 launcher_gone
-    fi
-    check "the X display is still there" xprop -root _NET_SUPPORTING_WM_CHECK
-else
-    check "the box is mapped" false
-fi
+box_answered "$WINE_BOX" wine-box
 check "the session ends with status 0" end_launcher
 check "after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
+
+echo "--- the box at the end of a session that could not play"
+root=$WORK/no-menu
+mkdir -p "$root/DATA"
+: >"$root/DATA/SETTING.HAL"
+registry_file "$root"
+start_launcher "$root"
+box_answered "$END_BOX" end-box
+check "end box: the session ends with status 0" end_launcher
+check "end box: after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
 
 echo "--- a Windows child under Wine"
 if command -v wine >/dev/null && command -v i686-w64-mingw32-g++ >/dev/null; then
