@@ -101,8 +101,8 @@ registry_file() {
 }
 
 start_launcher() {
-    (cd "$1" && exec env RERAZOZ_REGISTRY="$WORK/registry.reg" "${@:2}" "$LAUNCHER" \
-        2>"$WORK/stderr") &
+    (cd "$1" && exec env XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" \
+        "${@:2}" "$LAUNCHER" 2>"$WORK/stderr") &
     LAUNCHER_PID=$!
 }
 
