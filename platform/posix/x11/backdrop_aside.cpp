@@ -19,6 +19,7 @@
 #include <X11/Xatom.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,21 +34,42 @@ Atom atom(const Connection& c, const char* name) {
     return c.xlib().intern_atom(c.display(), name, False);
 }
 
-// A property of one item, 0 when it is not there.
-unsigned long first_long(const Connection& c, Window window, const char* name, Atom type) {
-    Atom actual = 0;
+// A window's property as the server holds it: its item size and its bytes, up to `longs`
+// 32-bit units; format 0 when it is not there.
+struct Property {
     int format = 0;
     unsigned long count = 0;
+    std::string bytes;
+};
+
+Property read_property(const Connection& c, Window window, const char* name, Atom type,
+                       long longs) {
+    Atom actual = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    unsigned long value = 0;
-    if (c.xlib().get_window_property(c.display(), window, atom(c, name), 0, 1, False, type, &actual,
-                                     &format, &count, &after, &data) == Success &&
-        data != nullptr && format == 32 && count == 1) {
-        value = *reinterpret_cast<const unsigned long*>(data);
+    Property property;
+    if (c.xlib().get_window_property(c.display(), window, atom(c, name), 0, longs, False, type,
+                                     &actual, &property.format, &property.count, &after,
+                                     &data) != Success) {
+        return {};
     }
     if (data != nullptr) {
+        // Xlib gives 32-bit items as longs.
+        const std::size_t item = property.format == 32   ? sizeof(long)
+                                 : property.format == 16 ? sizeof(short)
+                                                         : 1;
+        property.bytes.assign(reinterpret_cast<const char*>(data), property.count * item);
         c.xlib().free(data);
+    }
+    return property;
+}
+
+// A property of one item, 0 when it is not there.
+unsigned long first_long(const Connection& c, Window window, const char* name, Atom type) {
+    const Property property = read_property(c, window, name, type, 1);
+    unsigned long value = 0;
+    if (property.format == 32 && property.count == 1) {
+        std::memcpy(&value, property.bytes.data(), sizeof value);
     }
     return value;
 }
@@ -60,22 +82,8 @@ std::string window_manager_name(const Connection& c) {
     if (check == 0) {
         return {};
     }
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::string name;
-    if (c.xlib().get_window_property(c.display(), check, atom(c, "_NET_WM_NAME"), 0, 64, False,
-                                     AnyPropertyType, &actual, &format, &count, &after,
-                                     &data) == Success &&
-        data != nullptr && format == 8) {
-        name.assign(reinterpret_cast<const char*>(data), count);
-    }
-    if (data != nullptr) {
-        c.xlib().free(data);
-    }
-    return name;
+    const Property name = read_property(c, check, "_NET_WM_NAME", AnyPropertyType, 64);
+    return name.format == 8 ? name.bytes : std::string();
 }
 
 Window parent_of(const Connection& c, Window window) {
