@@ -2,6 +2,7 @@
 #include "alarm_box.h"
 
 #include "box_placement.h"
+#include "primary_output.h"
 #include "termination_signals.h"
 #include "window_properties.h"
 #include "xlib_loader.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr int MARGIN = 16;
 constexpr int MIN_BOX_WIDTH = 240;
 constexpr int TEXT_BUTTON_GAP = 16;
+constexpr int FRAME_ROOM_WIDTH = 16;
+constexpr int FRAME_ROOM_HEIGHT = 48;
 // What lies beyond these could not be on the screen anyway.
 constexpr std::size_t MAX_LINE_BYTES = 1024;
 constexpr std::size_t MAX_LINES = 256;
@@ -94,9 +97,13 @@ int text_width(const Box& box, const std::string& text) {
     return box.connection.xlib().text_width(box.font, text.data(), static_cast<int>(text.size()));
 }
 
+// A box is centred on the primary output, the one the backdrop covers, as Windows centres a
+// message box on the primary monitor; one too large for it is cut to it, with room left for a
+// window manager's frame (metacity's, the largest seen, adds 10 by 47 pixels).
 Layout lay_out(const Box& box) {
-    Display* display = box.connection.display();
-    const int screen = DefaultScreen(display);
+    const ScreenArea area = primary_output_area(box.connection);
+    const int room_width = std::max(1, static_cast<int>(area.width) - FRAME_ROOM_WIDTH);
+    const int room_height = std::max(1, static_cast<int>(area.height) - FRAME_ROOM_HEIGHT);
     Layout layout{};
     layout.ascent = box.font ? box.font->ascent : 10;
     layout.line_height = layout.ascent + (box.font ? box.font->descent : 3) + 2;
@@ -105,13 +112,12 @@ Layout lay_out(const Box& box) {
         widest = std::max(widest, text_width(box, line));
     }
     const int lines = static_cast<int>(box.lines.size());
-    layout.width =
-        std::min(std::max(MIN_BOX_WIDTH, widest + 2 * MARGIN), DisplayWidth(display, screen));
+    layout.width = std::min(std::max(MIN_BOX_WIDTH, widest + 2 * MARGIN), room_width);
     layout.height = std::min(MARGIN + lines * layout.line_height + TEXT_BUTTON_GAP +
                                  ALARM_BUTTON_HEIGHT + ALARM_BUTTON_BOTTOM_GAP,
-                             DisplayHeight(display, screen));
-    layout.x = (DisplayWidth(display, screen) - layout.width) / 2;
-    layout.y = (DisplayHeight(display, screen) - layout.height) / 2;
+                             room_height);
+    layout.x = area.x + (static_cast<int>(area.width) - layout.width) / 2;
+    layout.y = area.y + (static_cast<int>(area.height) - layout.height) / 2;
     layout.button = {
         static_cast<short>((layout.width - ALARM_BUTTON_WIDTH) / 2),
         static_cast<short>(layout.height - ALARM_BUTTON_BOTTOM_GAP - ALARM_BUTTON_HEIGHT),
@@ -164,7 +170,8 @@ bool create_box(Box& box, const char* text, const char* caption) {
                            .window_type = "_NET_WM_WINDOW_TYPE_DIALOG",
                            .undecorated = false,
                            .takes_focus = true,
-                           .states = {}});
+                           .states = {},
+                           .gravity = CenterGravity});
     return !box.connection.lost();
 }
 

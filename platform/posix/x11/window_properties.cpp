@@ -34,7 +34,8 @@ void set_names(const Connection& c, Window window, const WindowProperties& p) {
 void set_hints(const Connection& c, Window window, const WindowProperties& p) {
     const auto& x = c.xlib();
     XSizeHints size{};
-    size.flags = USPosition | USSize | PPosition | PSize;
+    size.flags = USPosition | USSize | PPosition | PSize | PWinGravity;
+    size.win_gravity = p.gravity;
     size.x = p.area.x;
     size.y = p.area.y;
     size.width = p.area.width;

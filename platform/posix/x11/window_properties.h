@@ -28,6 +28,9 @@ struct WindowProperties {
     // _NET_WM_STATE atoms, such as "_NET_WM_STATE_BELOW": set before the window is mapped,
     // they are the window manager's first view of it, with no client message needed.
     std::vector<const char*> states;
+    // Which point of its frame a window manager puts where `area` puts the window's (ICCCM's
+    // window gravity): CenterGravity centres the frame, whatever the title bar's height.
+    int gravity = NorthWestGravity;
 };
 
 // Sets the names (WM_NAME, WM_ICON_NAME, WM_CLASS), the owner (WM_CLIENT_MACHINE,
