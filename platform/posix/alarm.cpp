@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "player_box.h"
 #include "standard_error.h"
+#include "termination.h"
 
 #include <string>
 #include <vector>
@@ -18,12 +19,15 @@ void show_alarm_box(const char* text, const char* caption) {
     std::vector<std::string> lines = posix::lines_of(text ? text : "");
     const std::vector<std::string> help = posix::registry_alarm_lines();
     lines.insert(lines.end(), help.begin(), help.end());
-    if (posix::show_player_box(caption ? caption : "Error", lines)) {
-        return;
+    if (!posix::show_player_box(caption ? caption : "Error", lines)) {
+        // The launcher's own text, shown as the box would show it, line breaks included.
+        posix::write_standard_error(std::string(caption ? caption : "Error") + ": " +
+                                    (text ? text : "") + "\n");
     }
-    // The launcher's own text, shown as the box would show it, line breaks included.
-    posix::write_standard_error(std::string(caption ? caption : "Error") + ": " +
-                                (text ? text : "") + "\n");
+    // A signal takes the box away as the player's answer would, and the core can't tell the
+    // two apart: a launcher told to end ends here, before start-up writes to the menu-system
+    // file of the directory it stands in and covers the screen.
+    posix::end_if_told_to();
 }
 
 } // namespace platform

@@ -33,6 +33,9 @@ int run_in_session_frame(const std::function<int()>& session) {
     end_if_told_to();
     // On the player's own desktop again, the one box that says why nothing could be played.
     tell_session_faults();
+    // A signal takes the box away as the player's answer would; the launcher ends by it, as
+    // it does wherever else it is told to end (the display has been put back already).
+    end_if_told_to();
     flush_session_log();
     bound_the_exit();
     return status;
