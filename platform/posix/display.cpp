@@ -13,11 +13,6 @@
 namespace platform {
 namespace {
 
-// How long the record and the put-back wait for the X server: a server that answers at all
-// does within milliseconds, one forwarded over a slow link within a second or two (the record
-// is a few dozen round trips); one that gives no answer for this long would never give one.
-constexpr unsigned X_ANSWER_SECONDS = 5;
-
 // The line for the end, made in advance: the end comes from a signal handler, which can't add
 // to the session log, so only standard error has it, and only with the trace asked for.
 std::string end_line(const std::string& why) {
@@ -25,7 +20,7 @@ std::string end_line(const std::string& why) {
 }
 
 std::string no_answer_line(const std::string& what) {
-    return end_line("the X server gave no answer for " + std::to_string(X_ANSWER_SECONDS) +
+    return end_line("the X server gave no answer for " + std::to_string(posix::X_ANSWER_SECONDS) +
                     " s: the launcher ends" + what);
 }
 
@@ -38,7 +33,7 @@ std::string told_again_line() {
 // A session can't go on without the connection the record leaves in the middle of a call:
 // the backdrop window would wait on it next.
 void record_display() {
-    const posix::WaitBound bound(X_ANSWER_SECONDS, no_answer_line(", nothing recorded"),
+    const posix::WaitBound bound(posix::X_ANSWER_SECONDS, no_answer_line(", nothing recorded"),
                                  told_again_line());
     posix::display::record();
 }
@@ -48,14 +43,14 @@ void put_back_display() {
     // A bound that runs out ends the process from a signal handler, which can't write the log:
     // what the session gathered so far is in the file before the wait on the server begins.
     posix::flush_session_log();
-    const posix::WaitBound bound(X_ANSWER_SECONDS, no_answer_line(" without the put-back"),
+    const posix::WaitBound bound(posix::X_ANSWER_SECONDS, no_answer_line(" without the put-back"),
                                  told_again_line());
     posix::display::put_back();
 }
 
 // The exit closes the X connection, which waits for the server as well.
 void bound_the_exit() {
-    posix::bound_the_end(X_ANSWER_SECONDS, no_answer_line(" without closing its display"),
+    posix::bound_the_end(posix::X_ANSWER_SECONDS, no_answer_line(" without closing its display"),
                          told_again_line());
 }
 

@@ -1,9 +1,13 @@
 #!/bin/bash
-# A launcher told to end (SIGTERM, SIGINT, SIGHUP, SIGQUIT) while one of its boxes is up, on a
-# private Xvfb:
+# A launcher told to end (SIGTERM, SIGINT, SIGHUP, SIGQUIT) while one of its boxes is up or
+# about to come, on a private Xvfb:
 #  - the box at the session's end: the signal takes it away and the launcher ends by it;
 #  - the registry alarm, shown before anything else: the launcher ends by the signal before
-#    start-up writes "Call_to" into the current directory's DATA and before the backdrop.
+#    start-up writes "Call_to" into the current directory's DATA and before the backdrop;
+#  - the "Wine is needed" box about to open on an X server that gives no answer (stopped): the
+#    box's wait on the server is bounded as the display's record is, so the launcher ends five
+#    seconds after the box began, by the signal that told it to end (else with status 0), and
+#    at once when told a second time. Each of these prints a "ROW" line with the time taken.
 # Usage: box_told_to_end.sh LAUNCHER
 set -u
 . "${0%/*}/xvfb.sh"
@@ -15,14 +19,24 @@ WORK=$(mktemp -d)
 LAUNCHER_PID=
 XEV_PID=
 END_BOX="Rerazoz: the menu program can't be started"
+# The bound on the box's wait for the server, and what the checks allow around it.
+EARLIEST_MS=4000
+LATEST_MS=7500
+AT_ONCE_MS=1500
+EXPIRED="^rerazoz: box: the X server gave no answer for 5 s: the launcher ends without its box$"
+AGAIN="^rerazoz: box: told to end again: the launcher ends without waiting for the X server$"
 
+thaw() { [ -n "${XVFB_PID:-}" ] && kill -CONT "$XVFB_PID" 2>/dev/null; }
 cleanup() {
     [ -n "$LAUNCHER_PID" ] && kill -KILL "$LAUNCHER_PID" 2>/dev/null
     [ -n "$XEV_PID" ] && kill "$XEV_PID" 2>/dev/null
+    touch "$WORK/go" 2>/dev/null
+    thaw
     stop_xvfb
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # fresh ROOT KEY: an install root (DATA, the graphics settings file) and a registry file with
 # the key that names it, or without (nokey).
@@ -85,4 +99,52 @@ grep -q "told to end by signal 15$" "$WORK/state/rerazoz/session.log" ||
     fail "the log does not have the end: $(cat "$WORK/state/rerazoz/session.log")"
 echo "ok: SIGTERM at the registry alarm: status 143, no menu-system file, no backdrop"
 
+echo "--- the Wine box about to open on an X server that gives no answer"
+# The set-up program runs first (no graphics settings file) and holds the launcher while the
+# server is stopped; then the menu, a Windows program without Wine, wants its box.
+wine_box_on_frozen_server() {
+    fresh "$WORK/game" key
+    rm "$WORK/game/DATA/SETTING.HAL"
+    printf '#!/bin/sh\n: >"%s/ready"\nwhile [ ! -e "%s/go" ]; do sleep 0.05; done\n' \
+        "$WORK" "$WORK" >"$WORK/game/3d_Eriruvu_Vudozo"
+    chmod +x "$WORK/game/3d_Eriruvu_Vudozo"
+    { printf 'MZ'; head -c 58 /dev/zero; printf '\x40\x00\x00\x00PE\x00\x00'; } \
+        >"$WORK/game/MYMENU.EXE"
+    run_in "$WORK/game" RERAZOZ_WINE="$WORK/no-wine-here"
+    wait_until 100 exists "$WORK/ready" || fail "the set-up program did not start"
+    kill -STOP "$XVFB_PID" || fail "can't stop the X server"
+    wait_until 50 grep -q '^State:.*T' "/proc/$XVFB_PID/status" || fail "the X server did not stop"
+    touch "$WORK/go"
+    wait_until 100 grep -q "Wine is needed to run it" "$WORK/stderr" ||
+        fail "no Wine notice: $(cat "$WORK/stderr")"
+    BOX_AT=$(now_ms)
+}
+
+# finish WHAT STATUS SINCE EARLIEST LATEST LINE: the launcher ends with STATUS, between
+# EARLIEST and LATEST milliseconds after SINCE, with LINE (a pattern) on its standard error.
+finish() {
+    expect_launcher_status "$1" "$2" 150 "$WORK/stderr"
+    local took=$(($(now_ms) - $3))
+    echo "ROW | $1 | status $2 | ended after $took ms"
+    [ "$took" -ge "$4" ] || fail "$1: ended after $took ms, before the X server had $4 ms"
+    [ "$took" -le "$5" ] || fail "$1: ended after $took ms, more than $5 ms"
+    grep -q "$6" "$WORK/stderr" || fail "$1: no line [$6]: $(cat "$WORK/stderr")"
+    thaw
+}
+
+wine_box_on_frozen_server
+sleep 0.5
+kill -TERM "$LAUNCHER_PID"
+finish "Wine box, told by SIGTERM" 143 "$BOX_AT" "$EARLIEST_MS" "$LATEST_MS" "$EXPIRED"
+
+wine_box_on_frozen_server
+sleep 0.5
+kill -TERM "$LAUNCHER_PID"
+sleep 0.5
+AGAIN_AT=$(now_ms)
+kill -INT "$LAUNCHER_PID"
+finish "Wine box, told by SIGTERM, then by SIGINT" 143 "$AGAIN_AT" 0 "$AT_ONCE_MS" "$AGAIN"
+
+wine_box_on_frozen_server
+finish "Wine box, not told" 0 "$BOX_AT" "$EARLIEST_MS" "$LATEST_MS" "$EXPIRED"
 echo "PASS"

@@ -24,7 +24,8 @@ volatile std::sig_atomic_t g_bounded = 0;
 std::string g_expired_line;
 std::string g_again_line;
 struct sigaction g_alarm_before {};
-bool g_alarm_was_blocked = false;
+// Of the signals the bound lets through, those that were blocked before it.
+sigset_t g_blocked_before_bound{};
 
 // Async-signal-safe: write() only.
 void write_line(const std::string& line) {
@@ -71,10 +72,12 @@ void on_termination_signal(int signal) {
     errno = saved_errno;
 }
 
-sigset_t alarm_set() {
+sigset_t termination_set() {
     sigset_t set;
     ::sigemptyset(&set);
-    ::sigaddset(&set, SIGALRM);
+    for (int signal : TERMINATION_SIGNALS) {
+        ::sigaddset(&set, signal);
+    }
     return set;
 }
 
@@ -89,35 +92,30 @@ bool arm_bound(unsigned seconds, std::string expired, std::string again) {
     action.sa_handler = on_bound_expired;
     ::sigfillset(&action.sa_mask);
     ::sigaction(SIGALRM, &action, &g_alarm_before);
-    // Whoever started the launcher may have blocked SIGALRM.
-    const sigset_t set = alarm_set();
-    sigset_t before;
-    ::pthread_sigmask(SIG_UNBLOCK, &set, &before);
-    g_alarm_was_blocked = ::sigismember(&before, SIGALRM) == 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     g_bounded = 1;
+    // Whoever started the launcher may have blocked SIGALRM, and a start in progress holds
+    // the termination signals: one that waited comes now, and a second can end the wait.
+    sigset_t set = termination_set();
+    ::sigaddset(&set, SIGALRM);
+    sigset_t before;
+    ::pthread_sigmask(SIG_UNBLOCK, &set, &before);
+    ::sigemptyset(&g_blocked_before_bound);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (::sigismember(&set, signal) == 1 && ::sigismember(&before, signal) == 1) {
+            ::sigaddset(&g_blocked_before_bound, signal);
+        }
+    }
     ::alarm(seconds);
     return true;
 }
 
 void lift_bound() {
     ::alarm(0);
+    ::pthread_sigmask(SIG_BLOCK, &g_blocked_before_bound, nullptr);
     g_bounded = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (g_alarm_was_blocked) {
-        const sigset_t set = alarm_set();
-        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    }
     ::sigaction(SIGALRM, &g_alarm_before, nullptr);
-}
-
-sigset_t termination_set() {
-    sigset_t set;
-    ::sigemptyset(&set);
-    for (int signal : TERMINATION_SIGNALS) {
-        ::sigaddset(&set, signal);
-    }
-    return set;
 }
 
 } // namespace

@@ -39,12 +39,19 @@ class TerminationSignalsHeld {
 // or has come before the call: the check and the sleep are one step.
 int poll_until_told_to_end(pollfd* descriptors, nfds_t count);
 
+// How long a wait on the X server is bounded for: a server that answers at all does within
+// milliseconds, one forwarded over a slow link within a second or two (the display's record is
+// a few dozen round trips); one that gives no answer for this long would never give one.
+inline constexpr unsigned X_ANSWER_SECONDS = 5;
+
 // Xlib waits for the X server's answers without a time-out: a server that is stopped (SIGSTOP,
 // a frozen machine) or a forwarded connection gone dead would hold the launcher for ever in
-// the display's record or put-back, where a signal to end only gets noted. While a bound is in
-// force, the launcher ends once `seconds` have passed, after writing `expired` to standard
-// error: by the termination signal that told it to end, else with status 0. A termination
-// signal that comes after another ends it at once, after `again`. Either line may be empty.
+// the display's record or put-back, or in the opening of a box, where a signal to end only
+// gets noted. While a bound is in force, the launcher ends once `seconds` have passed, after
+// writing `expired` to standard error: by the termination signal that told it to end, else
+// with status 0. A termination signal that comes after another ends it at once, after `again`.
+// Either line may be empty. The termination signals come while it is in force, even where they
+// were held (a box opened in the middle of a start): one that waited comes at once and counts.
 // The end comes from the signal handler, which never returns into Xlib: no half-done call's
 // state is ever used again, and the server drops the connection, with its grab, when the
 // process's socket closes.
