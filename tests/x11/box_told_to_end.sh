@@ -7,7 +7,8 @@
 #  - the "Wine is needed" box about to open on an X server that gives no answer (stopped): the
 #    box's wait on the server is bounded as the display's record is, so the launcher ends five
 #    seconds after the box began, by the signal that told it to end (else with status 0), and
-#    at once when told a second time. Each of these prints a "ROW" line with the time taken.
+#    at once when told a second time; the same for the closing of a box that was up when the
+#    server stopped. Each of these prints a "ROW" line with the time taken.
 # Usage: box_told_to_end.sh LAUNCHER
 set -u
 . "${0%/*}/xvfb.sh"
@@ -147,4 +148,14 @@ finish "Wine box, told by SIGTERM, then by SIGINT" 143 "$AGAIN_AT" 0 "$AT_ONCE_M
 
 wine_box_on_frozen_server
 finish "Wine box, not told" 0 "$BOX_AT" "$EARLIEST_MS" "$LATEST_MS" "$EXPIRED"
+
+# The box up when the server stops: the signal takes it away, and its closing waits no longer.
+fresh "$WORK/game" key
+run_in "$WORK/game"
+wait_until 150 viewable "$END_BOX" || fail "no box: $(cat "$WORK/stderr")"
+kill -STOP "$XVFB_PID" || fail "can't stop the X server"
+TOLD=$(now_ms)
+kill -TERM "$LAUNCHER_PID"
+finish "session's box up, then told by SIGTERM" 143 "$TOLD" "$EARLIEST_MS" "$LATEST_MS" \
+    "^rerazoz: box: the X server gave no answer for 5 s: the launcher ends without closing its box$"
 echo "PASS"
