@@ -69,7 +69,7 @@ void native_access_only(benchmark::State& state) {
 
 void native_first_try(benchmark::State& state) {
     for (auto _ : state) {
-        if (read_program_content("./mymenu") != ProgramContent::other) {
+        if (read_program_content("./mymenu") != ProgramContent::native_program) {
             state.SkipWithError("mymenu is not taken for a native program");
             break;
         }

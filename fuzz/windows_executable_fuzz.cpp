@@ -4,6 +4,7 @@
 // - the file check, which reads only the DOS header and the four bytes that it points at,
 //   answers as the check over the whole content does;
 // - a file is a Windows program, loadable or damaged, exactly when it starts with "MZ";
+// - a file is a native program exactly when it starts with an ELF header or "#!";
 // - a program's PE or NE signature lies inside the content at the offset its header gives;
 // - only the DOS header decides that offset: what follows it changes nothing.
 #include "fuzz_check.h"
@@ -43,8 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(content_of_file(bytes) == content,
                "the file check disagrees with the content check for " + shown(bytes));
-    FUZZ_CHECK((content == ProgramContent::other) != bytes.starts_with("MZ"),
+    const bool windows =
+        content == ProgramContent::windows_program || content == ProgramContent::damaged_windows;
+    FUZZ_CHECK(windows == bytes.starts_with("MZ"),
                "\"MZ\" does not decide whether " + shown(bytes) + " is a Windows program");
+    FUZZ_CHECK((content == ProgramContent::native_program) ==
+                   (bytes.starts_with(ELF_MAGIC) || bytes.starts_with(SCRIPT_MAGIC)),
+               "ELF or \"#!\" does not decide whether " + shown(bytes) + " is a native program");
 
     const std::optional<std::uint32_t> offset = pe_signature_offset(bytes);
     if (content == ProgramContent::windows_program) {

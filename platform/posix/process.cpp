@@ -147,6 +147,9 @@ Start start_file(const ProgramFile& program, const std::vector<std::string>& wor
     case ProgramKind::unreadable_windows:
         report_unreadable_program(program.path);
         return Start::refused;
+    case ProgramKind::not_a_program:
+        report_not_a_program(program.path);
+        return Start::refused;
     case ProgramKind::native:
         break;
     }
@@ -157,7 +160,8 @@ Start start_file(const ProgramFile& program, const std::vector<std::string>& wor
 // that file starts, the search would have offered it first. It costs one open and read of
 // the file's first bytes, which tell a Windows program from a native one, where the search
 // costs a check of each candidate and, for a name that is not there as it stands, a reading
-// of the directory. The execute permission is left to the start itself to check.
+// of the directory. The execute permission is left to the start itself to check. A NAME.exe
+// that is no native program is left to the search, which tells a failed copy from a directory.
 Start first_guess(const std::string& name, const std::vector<std::string>& words, pid_t& pid,
                   std::string& tried) {
     if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
@@ -165,7 +169,8 @@ Start first_guess(const std::string& name, const std::vector<std::string>& words
     }
     const std::string path = "./" + name;
     const ProgramContent content = read_program_content(path);
-    if (content == ProgramContent::unreadable) {
+    if (content == ProgramContent::unreadable ||
+        (content == ProgramContent::other && names_windows_program(name))) {
         return Start::passed_over;
     }
     tried = path;
@@ -175,6 +180,7 @@ Start first_guess(const std::string& name, const std::vector<std::string>& words
     case ProgramContent::damaged_windows:
         return start_file({path, ProgramKind::damaged_windows, path}, words, pid);
     case ProgramContent::unreadable:
+    case ProgramContent::native_program:
     case ProgramContent::other:
         break;
     }

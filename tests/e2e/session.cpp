@@ -52,6 +52,8 @@ bool directive(Session& s, const std::string& line, Mode& mode) {
         s.settings = rest;
     } else if (word == "missing") {
         s.missing.push_back(rest);
+    } else if (word == "no-program") {
+        s.no_program.push_back(rest);
     } else if (word == "args") {
         std::istringstream words(rest);
         for (std::string w; words >> w;) {

@@ -6,6 +6,8 @@
 //   registry FORM            a form of the install key (registry_forms.h); default root
 //   settings FORM            present (default), absent, empty, directory
 //   missing PART             that child program is not installed (mymenu, gameProject...)
+//   no-program PART          in its place, an empty file under its Windows name (MYMENU.EXE),
+//                            as a failed copy leaves it
 //   args TEXT                arguments for the launcher
 //   env NAME VALUE           environment for the launcher
 //   menu KEY VALUE           key present in the menu-system file before the run
@@ -39,6 +41,7 @@ struct Session {
     std::string registry = "root";
     std::string settings = "present";
     std::vector<std::string> missing;
+    std::vector<std::string> no_program;
     std::vector<std::string> args;
     std::vector<KeyValue> env;
     std::vector<KeyValue> menu_keys;

@@ -99,6 +99,15 @@ void lay_out_settings(const std::string& form, const fs::path& data) {
     }
 }
 
+// A part's file as Windows media name it: upper case, ".EXE" added where it has no extension.
+std::string windows_file_name(const std::string& part) {
+    std::string name = part.find('.') == std::string::npos ? part + ".exe" : part;
+    for (char& c : name) {
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return name;
+}
+
 std::vector<std::vector<std::string>> transcript_runs(const fs::path& file) {
     std::vector<std::vector<std::string>> runs;
     std::istringstream lines(read_text(file));
@@ -152,7 +161,12 @@ TEST_P(Sessions, Plays) {
     lay_out_settings(s.settings, data);
     write_ini(data / "VT_MENUSYSTEM.INI", "MenuSystem", s.menu_keys);
     write_ini(data / "VT_CAMPAIGN.INI", "Campaign", s.campaign_keys);
-    target_->install_children(root, s.missing);
+    std::vector<std::string> left_out = s.missing;
+    left_out.insert(left_out.end(), s.no_program.begin(), s.no_program.end());
+    target_->install_children(root, left_out);
+    for (const std::string& part : s.no_program) {
+        std::ofstream(root / windows_file_name(part), std::ios::binary);
+    }
     const std::string cannot = target_->set_registry(s.registry, root, work_);
     if (!cannot.empty()) {
         GTEST_SKIP() << cannot;

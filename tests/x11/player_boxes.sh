@@ -115,6 +115,18 @@ damaged_menu "$root"
 session damaged "Rerazoz: a game program is damaged" "can't be started: it begins as a Windows" \
     "$root"
 
+# What a failed copy leaves as MYMENU.EXE, with a mymenu of anyone's along PATH that must not
+# run in its place.
+root=$(fresh_install no-program)
+: >"$root/MYMENU.EXE"
+mkdir -p "$WORK/no-program/bin"
+printf '#!/bin/sh\ntouch "%s"\n' "$WORK/no-program/ran" >"$WORK/no-program/bin/mymenu"
+chmod +x "$WORK/no-program/bin/mymenu"
+session no-program "Rerazoz: a game program is damaged" \
+    "\"$root/MYMENU.EXE\" can't be started: it is named as a Windows program but is empty" \
+    "$root" PATH="$WORK/no-program/bin:$PATH"
+[ ! -e "$WORK/no-program/ran" ] || fail "$WM, no-program: the mymenu along PATH ran"
+
 root=$(fresh_install spinning)
 quick_menu "$root"
 printf '[MenuSystem]\r\nRestart=YES\r\n' >"$root/DATA/VT_MENUSYSTEM.INI"

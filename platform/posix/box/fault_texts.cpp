@@ -177,7 +177,7 @@ void note_menu_not_started(const std::string& program, const std::string& found,
 
 void note_unusable_program(const std::string& path, const std::string& what) {
     note_session_fault(SessionFault::damaged_program, "Rerazoz: a game program is damaged",
-                       {shortened("The game's program " + quoted(path)), shortened(what + "."),
+                       {shortened("The game's program " + quoted(path)), shortened(what),
                         "Copy it again from the game's disc, or install the game again."},
                        "");
 }

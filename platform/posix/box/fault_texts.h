@@ -34,7 +34,8 @@ void note_menu_not_started(const std::string& program, const std::string& found,
                            const std::vector<std::string>& path_dirs);
 
 // `path`, a program file of the game, can't be used: `what` says why, as the end of a
-// sentence that begins with the file ("begins as a Windows program but ...").
+// sentence that begins with the file, with its stop ("begins as a Windows program but ...."),
+// or a question ("is empty ...: a failed copy?").
 void note_unusable_program(const std::string& path, const std::string& what);
 
 // `path`, a program file of the game named as a Windows program, can't be read by the player,

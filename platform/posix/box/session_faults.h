@@ -15,7 +15,8 @@ namespace platform::posix {
 enum class SessionFault {
     install_root,     // the install root that the registry names can't be entered
     data_folder,      // the menu-system file can't be written: DATA missing or unwritable
-    damaged_program,  // a Windows program that can't be loaded
+    damaged_program,  // a Windows program that can't be loaded, or a file named as one that
+                      // is no program
     menu_not_started, // the menu program can't be found or started on the first menu run
     spinning_loop,    // the spinning-loop guard ended the launch loop
 };

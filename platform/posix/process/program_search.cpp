@@ -61,16 +61,14 @@ bool search_directory(const std::string& dir, const std::string& name,
     return false;
 }
 
-// True when the file name in `path` ends in ".exe", in any case: the only files that
-// CreateProcessA takes for a program name without a path or an extension.
+} // namespace
+
 bool names_windows_program(std::string_view path) {
     constexpr std::string_view EXE = ".exe";
     const std::string_view name = path.substr(path.rfind('/') + 1);
     return name.size() > EXE.size() &&
            equal_ignoring_ascii_case(name.substr(name.size() - EXE.size()), EXE);
 }
-
-} // namespace
 
 bool also_names_exe(std::string_view name) {
     return name.find_first_of("./\\") == std::string_view::npos;
@@ -119,6 +117,13 @@ bool classify_program_file(const std::string& path, ProgramKind& kind) {
         }
         break;
     case ProgramContent::other:
+        // What a failed copy of the game's program leaves: no native program would be named so.
+        if (names_windows_program(path)) {
+            kind = ProgramKind::not_a_program;
+            return true;
+        }
+        break;
+    case ProgramContent::native_program:
         break;
     }
     kind = ProgramKind::native;

@@ -31,6 +31,11 @@ enum class ProgramKind {
     // started. Offered all the same, so that the search ends there: CreateProcessA ends its
     // search at the first file that exists, and fails on one that it can't open.
     unreadable_windows,
+    // A regular file named as a Windows program (NAME.exe) that is no program at all, whatever
+    // its mode bits: neither a Windows program nor a native one (ELF, "#!"), such as the empty
+    // or text file a failed copy leaves. Offered all the same, so that the search ends there:
+    // CreateProcessA fails on it with a bad-format error and looks no further.
+    not_a_program,
 };
 
 struct ProgramFile {
@@ -43,10 +48,23 @@ struct ProgramFile {
     std::string spelled_path;
 };
 
-// What a file at `path` is as a program, for the search and for the start that tries a file
-// before any search: false when it is none of the kinds (missing, not a regular file, a native
-// file without execute permission). A file that can't be read is native when its name is not
-// NAME.exe: a native program may be executable without being readable.
+// True when the file name in `path` ends in ".exe", in any case: the name a Windows program
+// has on Windows media, and the only one that CreateProcessA takes for a program name without
+// a path or an extension.
+bool names_windows_program(std::string_view path);
+
+// What a regular file at `path` is as a program, for the search and for the start that tries a
+// file before any search, by its content first and its name second:
+//   - "MZ": a Windows program (`windows`) or a damaged one (`damaged_windows`), whatever its
+//     name and mode bits;
+//   - ELF or "#!": `native` where the launcher may execute it, whatever its name (a player's
+//     native mymenu.exe keeps the rules of every native program); otherwise none;
+//   - anything else (empty, text, data): named NAME.exe, `not_a_program`, whatever its mode
+//     bits (a vfat or NTFS mount gives every file execute bits); otherwise `native` where the
+//     launcher may execute it (the start then finds out whether the system can), else none;
+//   - unreadable: named NAME.exe, `unreadable_windows`; otherwise `native` where the launcher
+//     may execute it, as a native program may be executable without being readable.
+// False when it is none of the kinds (missing, not a regular file, none as above).
 bool classify_program_file(const std::string& path, ProgramKind& kind);
 
 // Offers each program file that `name` (the first word of a command line) can mean to
@@ -68,7 +86,9 @@ bool classify_program_file(const std::string& path, ProgramKind& kind);
 //
 // `offer` returns false to pass a file over (one whose start failed), and the search goes
 // on with the next: a native file that can't be executed after all (a data file with
-// execute bits on a vfat mount) hides no NAME.exe beside it.
+// execute bits on a vfat mount) hides no NAME.exe beside it. A file of one of the Windows
+// kinds above is never passed over: its start fails, and the search ends there, so that no
+// program further along PATH (anyone's `mymenu`) runs in the place of the game's own.
 bool search_program(const std::string& name, const std::function<bool(const ProgramFile&)>& offer);
 
 } // namespace platform::posix

@@ -30,7 +30,10 @@ std::size_t read_at(int fd, char* buffer, std::size_t size, off_t offset) {
 // give and the bytes found there (at most four; fewer where the file ends).
 ProgramContent content_of(std::string_view header, std::optional<std::uint32_t> offset,
                           std::string_view signature) {
-    if (header.substr(0, 2) != "MZ") {
+    if (header.starts_with(ELF_MAGIC) || header.starts_with(SCRIPT_MAGIC)) {
+        return ProgramContent::native_program;
+    }
+    if (!header.starts_with("MZ")) {
         return ProgramContent::other;
     }
     if (offset && (signature == PE_SIGNATURE || signature.starts_with(NE_SIGNATURE))) {

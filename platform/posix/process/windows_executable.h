@@ -4,7 +4,8 @@
 // Windows media keeps that content whatever its name and its mode bits on Linux. A file that
 // starts with "MZ" but has no such header is a Windows program that can't be loaded (cut off
 // in a copy, or damaged): the Windows loader refuses it with a bad-format error, and so does
-// the launcher, rather than taking it for something else.
+// the launcher, rather than taking it for something else. A native program is told by the
+// first bytes the kernel starts a program by: an ELF header or a script's "#!".
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,9 @@ inline constexpr std::uint32_t MAX_PE_OFFSET = 0x10000000;
 inline constexpr std::string_view PE_SIGNATURE{"PE\0\0", 4};
 // The header of a 16-bit Windows program; whether Wine can run it is Wine's to decide.
 inline constexpr std::string_view NE_SIGNATURE{"NE"};
+// The first bytes of the native programs that the kernel starts: an ELF file and a script.
+inline constexpr std::string_view ELF_MAGIC{"\177ELF"};
+inline constexpr std::string_view SCRIPT_MAGIC{"#!"};
 
 // The offset of the PE signature that the DOS header in `first_bytes` (a file's first bytes;
 // only the first DOS_HEADER_SIZE are looked at) points at. Nothing when they are fewer than a
@@ -37,7 +41,8 @@ enum class ProgramContent {
     windows_program, // "MZ", and the header it points at has the PE or the NE signature
     damaged_windows, // "MZ", but the DOS header is cut off, or points out of range, beyond the
                      // end of the file or at neither signature
-    other,           // anything else: a native program, a script, data, a directory
+    native_program,  // an ELF file or a script ("#!"), whether or not it would start
+    other,           // anything else: an empty file, text, data, a directory, a FIFO
 };
 
 // What `content` (a file's bytes from its start, the whole file or at least up to the end of

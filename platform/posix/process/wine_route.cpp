@@ -184,7 +184,21 @@ void report_damaged_program(const std::string& program) {
                                 "off or damaged)");
     note_unusable_program(shown_path(program),
                           "begins as a Windows program but can't be loaded: it is cut off or "
-                          "damaged");
+                          "damaged.");
+}
+
+void report_not_a_program(const std::string& program) {
+    struct stat info {};
+    const bool empty = ::stat(program.c_str(), &info) == 0 && info.st_size == 0;
+    platform::write_notice_line(
+        "\"" + shown_path(program) + "\" can't be started: it is named as a Windows program but " +
+        (empty ? "is empty"
+               : "is no program (not a Windows one, nor an ELF program or a \"#!\" script)") +
+        ", so nothing else of its name is started in its place");
+    note_unusable_program(shown_path(program),
+                          empty ? "is empty where a Windows program should be: a failed copy?"
+                                : "is named as a Windows program but is not a program: a failed "
+                                  "copy?");
 }
 
 void report_unreadable_program(const std::string& program) {

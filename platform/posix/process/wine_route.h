@@ -54,6 +54,10 @@ void report_failed_wine(const std::string& program, const std::string& wine, int
 void report_damaged_program(const std::string& program);
 
 // Tells the player, on standard error every time, that `program`, a file named as a Windows
+// program, is no program (see ProgramKind::not_a_program), so nothing is started for it.
+void report_not_a_program(const std::string& program);
+
+// Tells the player, on standard error every time, that `program`, a file named as a Windows
 // program, can't be read by them (see ProgramKind::unreadable_windows), so nothing is started
 // for it, and with why the system refused it.
 void report_unreadable_program(const std::string& program);

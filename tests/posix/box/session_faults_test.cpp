@@ -150,6 +150,39 @@ TEST_F(SessionFaults, ADamagedProgramAndAMenuThatCantBeFound) {
                                      "\", then along PATH: " + dir_ / "bin:" + dir_ / "more\n");
 }
 
+// What a failed copy left in the place of a Windows program gets the damaged program's box,
+// which asks about the copy; a cut-off Windows program's says it is damaged.
+TEST_F(SessionFaults, AFailedCopyAndADamagedProgramSayWhatTheyAre) {
+    std::filesystem::current_path(dir_.path());
+    EnvGuard path("PATH", dir_ / "bin");
+    struct Case {
+        std::string bytes;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"", "is empty where a Windows program should be: a failed copy?"},
+        {"Rerazoz\r\n", "is named as a Windows program but is not a program: a failed copy?"},
+        {windows_image().substr(0, 0x60),
+         "begins as a Windows program but can't be loaded: it is cut off or damaged."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        forget_session_faults();
+        write_file(dir_ / "MYMENU.EXE", c.bytes, 0755);
+        int status = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform::start_process_and_wait("mymenu", status));
+        platform::note_loop_fault(platform::LoopFault::menu_not_started, "mymenu");
+        testing::internal::GetCapturedStderr();
+        const BoxText box = session_box();
+        EXPECT_EQ(box.title, DAMAGED_BOX);
+        EXPECT_EQ(box.lines,
+                  (std::vector<std::string>{
+                      "The game's program \"" + dir_ / "MYMENU.EXE" + "\"", c.line,
+                      "Copy it again from the game's disc, or install the game again."}));
+    }
+}
+
 // A program named as a Windows program that the player can't read ends the search as a damaged
 // one does, and its box says what to mend: the access, not the copy.
 TEST_F(SessionFaults, AnUnreadableProgramGetsItsOwnBox) {

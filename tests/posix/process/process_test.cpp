@@ -336,6 +336,89 @@ TEST_F(WindowsChild, DamagedWindowsProgramFailsAndNothingElseStarts) {
     EXPECT_FALSE(std::filesystem::exists(dir / "wine.txt"));
 }
 
+// A file with a Windows program's name that is no program (what a failed copy leaves: zero
+// bytes, text; execute bits or not, as a vfat mount gives them to every file) fails to start,
+// as on Windows, and the search stops there: no program of that name further along PATH runs
+// in its place. A native program named NAME.exe is the player's, and keeps the native rules;
+// so does a native NAME without the extension.
+TEST_F(WindowsChild, FileNamedAsAWindowsProgramThatIsNoProgram) {
+    const std::string text = "Rerazoz menu\r\n" + std::string(200, 'x');
+    const std::string empty_notice = "\" can't be started: it is named as a Windows program but is "
+                                     "empty, so nothing else of its name is started in its place\n";
+    const std::string text_notice =
+        "\" can't be started: it is named as a Windows program but is no program (not a Windows "
+        "one, nor an ELF program or a \"#!\" script), so nothing else of its name is started in "
+        "its place\n";
+    const int DECOY = 21;   // the mymenu or gameProject.exe along PATH ran
+    const int ITSELF = 7;   // the file itself ran
+    const int NONE = -1000; // nothing started
+    struct Case {
+        const char* what;
+        const char* file; // under the scratch directory
+        std::string bytes;
+        mode_t mode;
+        const char* command;
+        int status;
+        const std::string& notice; // after the file's full path; "" for none
+    };
+    const std::string none;
+    const std::string own = script("exit 7");
+    const std::string exec_fails = "exit 7\n";
+    const std::vector<Case> cases = {
+        {"zero bytes", "base/MYMENU.EXE", "", 0644, "mymenu", NONE, empty_notice},
+        {"zero bytes with execute bits", "base/MYMENU.EXE", "", 0755, "mymenu", NONE, empty_notice},
+        {"text", "base/MYMENU.EXE", text, 0644, "mymenu", NONE, text_notice},
+        {"text with execute bits", "base/mymenu.exe", text, 0755, "mymenu", NONE, text_notice},
+        {"a script without #! is no program", "base/MyMenu.Exe", exec_fails, 0755, "mymenu", NONE,
+         text_notice},
+        {"named with its extension", "base/gameProject.exe", "", 0755, "gameProject.exe", NONE,
+         empty_notice},
+        {"named with its extension, in other case", "base/GAMEPROJECT.EXE", text, 0755,
+         "gameProject.exe", NONE, text_notice},
+        {"along PATH, before another mymenu", "bin/MYMENU.EXE", "", 0644, "mymenu", NONE,
+         empty_notice},
+        {"a path", "base/Sub/MYMENU.EXE", text, 0644, "sub\\mymenu.exe", NONE, text_notice},
+        // The player's own native programs.
+        {"a native script named NAME.exe", "base/mymenu.exe", own, 0755, "mymenu", ITSELF, none},
+        {"a native script named with its extension", "base/gameProject.exe", own, 0755,
+         "gameProject.exe", ITSELF, none},
+        {"a native NAME.exe without execute bits is passed over", "base/MYMENU.EXE", own, 0644,
+         "mymenu", DECOY, none},
+        {"a native NAME.exe that can't start is passed over", "base/mymenu.exe",
+         "#!" + dir / "nowhere/sh\n", 0755, "mymenu", DECOY, none},
+        {"a NAME without the extension that can't start is passed over", "base/mymenu", exec_fails,
+         0755, "mymenu", DECOY, none},
+        {"an empty NAME without the extension is passed over", "base/mymenu", "", 0755, "mymenu",
+         DECOY, none},
+    };
+    write_file(dir / "bin2/mymenu", script("exit 21"), 0755);
+    write_file(dir / "bin2/gameProject.exe", script("exit 21"), 0755);
+    EnvGuard two_dirs("PATH", dir / "bin:" + dir / "bin2:/usr/bin:/bin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "base/MYMENU.EXE");
+        write_file(dir / c.file, c.bytes, c.mode);
+        const std::string file = c.file;
+        const std::string shown =
+            file.starts_with("base/") ? dir / "base" + file.substr(4) : dir / file;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(c.command), c.status);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.notice.empty() ? "" : "rerazoz: \"" + shown + c.notice);
+        std::filesystem::remove(dir / c.file);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "wine.txt"));
+}
+
+// A native program of the player's named NAME.exe (an ELF file) starts as any native program.
+TEST_F(WindowsChild, NativeProgramNamedAsAWindowsProgramRuns) {
+    std::filesystem::remove(dir / "base/MYMENU.EXE");
+    std::filesystem::copy_file(RRZ_PRINT_ARGS, dir / "base/MYMENU.EXE");
+    EXPECT_EQ(run("mymenu one"), 0);
+    EXPECT_EQ(read_file(dir / "wine.txt"),
+              "cwd=" + dir / "base" + "\nmarker=(unset)\nmymenu\none\n");
+}
+
 // The result of run(command_line) for the player `player`: in this process when that is the
 // test's own user, else in a forked child that takes the player's ids, which tells only
 // whether something started (0) or not (-1000); 1 when the child could not become the player.

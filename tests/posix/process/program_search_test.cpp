@@ -36,7 +36,18 @@ TEST(ProgramSearch, WhichNamesAlsoNameDotExe) {
 
 struct File {
     const char* path; // under the scratch directory; base/ is the current directory
-    enum { native, windows, windows_16bit, damaged, text, text_executable, directory } content;
+    enum {
+        native,
+        windows,
+        windows_16bit,
+        damaged,
+        text,            // a script without execute bits
+        text_executable, // no script, with execute bits
+        plain_text,      // no script, without execute bits
+        empty,
+        empty_executable,
+        directory
+    } content;
 };
 
 struct Offered {
@@ -50,6 +61,7 @@ std::ostream& operator<<(std::ostream& out, const Offered& o) {
     const char* kind = o.kind == ProgramKind::windows              ? " (windows, as "
                        : o.kind == ProgramKind::damaged_windows    ? " (damaged windows, as "
                        : o.kind == ProgramKind::unreadable_windows ? " (unreadable windows, as "
+                       : o.kind == ProgramKind::not_a_program      ? " (not a program, as "
                                                                    : " (native, as ";
     return out << o.path << kind << o.spelled_path << ")";
 }
@@ -64,6 +76,7 @@ struct SearchCase {
 constexpr ProgramKind N = ProgramKind::native;
 constexpr ProgramKind W = ProgramKind::windows;
 constexpr ProgramKind D = ProgramKind::damaged_windows;
+constexpr ProgramKind X = ProgramKind::not_a_program;
 
 const std::vector<SearchCase>& search_cases() {
     static const std::vector<SearchCase> cases = {
@@ -117,10 +130,32 @@ const std::vector<SearchCase>& search_cases() {
          "mymenu",
          {{"base/mymenu", File::text}, {"base/MYMENU.EXE", File::directory}},
          {}},
-        {"a file with execute bits is offered as native, whatever else it holds",
+        {"a file with execute bits is offered as native, whatever it holds, unless named NAME.exe",
          "mymenu",
          {{"base/mymenu", File::text_executable}, {"base/MYMENU.EXE", File::text_executable}},
-         {{"./mymenu", N, "./mymenu"}, {"./MYMENU.EXE", N, "./mymenu.exe"}}},
+         {{"./mymenu", N, "./mymenu"}, {"./MYMENU.EXE", X, "./mymenu.exe"}}},
+        {"a NAME.exe that is no program is offered as one, whatever its bits",
+         "mymenu",
+         {{"base/mymenu.exe", File::empty_executable},
+          {"bin/MYMENU.EXE", File::plain_text},
+          {"bin/mymenu", File::empty}},
+         {{"./mymenu.exe", X, "./mymenu.exe"}, {"{BIN}/MYMENU.EXE", X, "{BIN}/mymenu.exe"}}},
+        {"an empty NAME.exe before a native NAME along PATH",
+         "mymenu",
+         {{"base/MYMENU.EXE", File::empty}, {"bin/mymenu", File::native}},
+         {{"./MYMENU.EXE", X, "./mymenu.exe"}, {"{BIN}/mymenu", N, "{BIN}/mymenu"}}},
+        {"a native NAME.exe keeps the native rules: without execute bits it is passed over",
+         "mymenu",
+         {{"base/MYMENU.EXE", File::text}, {"bin/mymenu.exe", File::native}},
+         {{"{BIN}/mymenu.exe", N, "{BIN}/mymenu.exe"}}},
+        {"a name with its extension that is no program",
+         "gameProject.exe",
+         {{"base/GameProject.exe", File::plain_text}},
+         {{"./GameProject.exe", X, "./gameProject.exe"}}},
+        {"a path to a NAME.exe that is no program",
+         "sub\\mymenu.exe",
+         {{"base/SUB/MYMENU.EXE", File::empty}},
+         {{"SUB/MYMENU.EXE", X, "SUB/MYMENU.EXE"}}},
         {"a 16-bit Windows program is a Windows program",
          "mymenu",
          {{"base/MYMENU.EXE", File::windows_16bit}},
@@ -155,6 +190,15 @@ void lay_out(const ScratchDir& dir, const std::vector<File>& files) {
             break;
         case File::text_executable:
             write_file(path, "no program\n" + std::string(100, ' '), 0755);
+            break;
+        case File::plain_text:
+            write_file(path, "no program\n" + std::string(100, ' '), 0644);
+            break;
+        case File::empty:
+            write_file(path, "", 0644);
+            break;
+        case File::empty_executable:
+            write_file(path, "", 0755);
             break;
         case File::directory:
             std::filesystem::create_directories(path);

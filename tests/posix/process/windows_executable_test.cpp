@@ -21,6 +21,7 @@ struct ContentCase {
 
 constexpr ProgramContent WINDOWS = ProgramContent::windows_program;
 constexpr ProgramContent DAMAGED = ProgramContent::damaged_windows;
+constexpr ProgramContent NATIVE = ProgramContent::native_program;
 constexpr ProgramContent OTHER = ProgramContent::other;
 
 // A DOS header alone, with e_lfanew written as the four bytes given.
@@ -68,7 +69,15 @@ std::vector<ContentCase> content_cases() {
          "\x7f"
          "ELF\2\1\1" +
              std::string(0x100, '\0'),
-         OTHER},
+         NATIVE},
+        {"ELF magic alone: the kernel decides", "\177ELF", NATIVE},
+        {"script", "#!/bin/sh\nexit 0\n", NATIVE},
+        {"#! alone", "#!", NATIVE},
+        {"ELF magic cut short", "\177EL", OTHER},
+        {"a comment is no script", "# exit 0\n", OTHER},
+        {"a script without #!", "exit 0\n", OTHER},
+        {"text", "Rerazoz menu\r\n" + std::string(100, 'x'), OTHER},
+        {"a blank before #!", " #!/bin/sh\n", OTHER},
     };
 }
 
