@@ -12,6 +12,12 @@
 #   tools/install-deps.sh windows   the MinGW-w64 cross compiler, 32-bit Wine, 64-bit Wine for
 #                                   the prefix of the 64-bit Windows sessions, and what the
 #                                   Wine tier's screen checks use
+#   tools/install-deps.sh test windows
+#                                   both: every package that any test or tier uses, which
+#                                   tools/test.sh installs before the first test runs
+# The test group has the Wine and MinGW-w64 of the Windows children that ctest's own tests start
+# (the Wine route's probe, the Wayland tier's Wine child); the windows group has the build group
+# and what the Wine tier builds and runs natively, so tests/wine/run.sh needs no other list.
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -28,17 +34,26 @@ test=("${build[@]}" xvfb "${modes[@]}" xdotool imagemagick x11-utils x11-xserver
       libglib2.0-bin dpkg-dev man-db "${desktops[@]}" "${wayland[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
          imagemagick x11-utils "${desktops[@]}")
+# Windows children started by ctest's tests.
+wine_children=(g++-mingw-w64-i686 wine wine32:i386)
+test+=("${wine_children[@]}")
+# The Wine tier cross-builds GoogleTest from its sources and builds its session runner natively.
+windows+=("${build[@]}" googletest)
 
-case ${1:-build} in
-    build) wanted=("${build[@]}") ;;
-    test) wanted=("${test[@]}") ;;
-    windows) wanted=("${windows[@]}") ;;
-    *) echo "usage: $0 build|test|windows" >&2; exit 2 ;;
-esac
+wanted=()
+for group in "${@:-build}"; do
+    case $group in
+        build) wanted+=("${build[@]}") ;;
+        test) wanted+=("${test[@]}") ;;
+        windows) wanted+=("${windows[@]}") ;;
+        *) echo "usage: $0 [build|test|windows]..." >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    if [[ " ${missing[*]} " != *" $package "* ]] &&
+        ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$package")
     fi
 done

@@ -14,7 +14,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${RRZ_TEST_BUILD:-$root/build-test}
 jobs=$(nproc)
 
-"$root/tools/install-deps.sh" test
+# Every package of every stage first: the tests of ctest start Windows children too, and under
+# CI (CI=true) a test that finds a package missing fails rather than skips.
+"$root/tools/install-deps.sh" test windows
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRRZ_WERROR=ON
 cmake --build "$build" -j "$jobs"
@@ -25,6 +27,5 @@ if [[ -z ${RRZ_SKIP_RELIABILITY:-} ]]; then
 fi
 
 if [[ -z ${RRZ_SKIP_WINE:-} && -f $root/tests/wine/run.sh ]]; then
-    "$root/tools/install-deps.sh" windows
     bash "$root/tests/wine/run.sh" "$root/build-windows"
 fi

@@ -4,7 +4,8 @@
 #   bash tests/wine/run.sh [build-dir]
 #
 # Run as root on a fresh Debian 12 machine, it first installs what it needs and is
-# missing (MinGW-w64, 32-bit and 64-bit Wine, Xvfb, xdotool, ImageMagick, CMake, GoogleTest). It
+# missing (`tools/install-deps.sh windows`: MinGW-w64, 32-bit and 64-bit Wine, Xvfb, xdotool,
+# ImageMagick, the window managers, the dummy Xorg server, CMake, GoogleTest). It
 # cross-builds into build-dir (default: build-windows/ under the project root), creates a
 # private 32-bit Wine prefix there, starts a private X server for Wine, and runs:
 #   1. checks of rerazoz.exe as a file (objdump, windres): PE32, Windows GUI subsystem,
@@ -51,13 +52,6 @@ source "$here/closed_streams.sh"
 # shellcheck source=tests/wine/display.sh
 source "$here/display.sh"
 
-# wine64 gives the 64-bit prefix, where the 32-bit launcher reads the registry's 32-bit view.
-TIER_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
-    cmake googletest openbox icewm metacity xserver-xorg-core xserver-xorg-video-dummy
-    x11-xserver-utils)
-# The session runner is built natively, with the Linux launcher beside it.
-HOST_PACKAGES=(g++ cmake libgtest-dev libx11-dev)
-
 finish() {
     echo "wine: $RRZ_PASSED passed, $RRZ_FAILED failed"
     ((RRZ_FAILED == 0))
@@ -76,24 +70,11 @@ setup_failed() {
     finish
 }
 
-package_installed() {
-    [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]
-}
-
+# The tier's packages are the windows group of the one list (64-bit Wine among them, for the
+# prefix where the 32-bit launcher reads the registry's 32-bit view; the native build of the
+# session runner, with the Linux launcher beside it).
 install_missing_packages() {
-    local missing=() package
-    for package in "${TIER_PACKAGES[@]}" "${HOST_PACKAGES[@]}"; do
-        package_installed "$package" || missing+=("$package")
-    done
-    ((${#missing[@]} == 0)) && return 0
-    if ((EUID != 0)); then
-        echo "missing packages (run as root to install them): ${missing[*]}"
-        return 1
-    fi
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        dpkg --add-architecture i386 || return 1
-    fi
-    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+    "$project/tools/install-deps.sh" windows
 }
 
 # A private X server, so that Wine's windows never reach a real display. A white root
