@@ -272,8 +272,12 @@ TEST(SessionLogFaults, EachLeavesTheSessionAsItIsWithALog) {
     const bool mounts = enter_private_mounts(no_mounts);
     for (const LogFault& fault : log_faults()) {
         SCOPED_TRACE(fault.what);
-        if ((fault.needs_mounts && !mounts) || (fault.needs_root && !running_as_root())) {
-            std::cout << "skipped: " << fault.what << "\n";
+        if (fault.needs_mounts && !mounts) {
+            std::cout << "skipped: " << fault.what << " (" << no_mounts << ")\n";
+            continue;
+        }
+        if (fault.needs_root && !running_as_root()) {
+            std::cout << "skipped: " << fault.what << " (needs root, for another user's files)\n";
             continue;
         }
         Install install;

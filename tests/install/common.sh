@@ -2,36 +2,24 @@
 # Helpers of the install tests. Sourced by the test scripts, not run on its own; they set
 # `here` to the folder of this file.
 
-# ctest's SKIP_RETURN_CODE for these tests.
-SKIP_STATUS=77
+# require_programs and the other ways to say that a test can't run here.
+# shellcheck source=tests/support/skips.sh
+. "$here/../support/skips.sh"
 
 fail() {
     echo "FAIL: $*"
     exit 1
 }
 
-# Ends the script as skipped, naming every program of the list that is not installed and
-# the Debian packages that bring them.
-require_programs() {
-    local packages=$1 missing=() program
-    shift
-    for program in "$@"; do
-        command -v "$program" >/dev/null 2>&1 || missing+=("$program")
-    done
-    if [[ ${#missing[@]} -gt 0 ]]; then
-        echo "SKIPPED: not installed: ${missing[*]} (Debian: $packages)"
-        exit "$SKIP_STATUS"
-    fi
-}
-
 # Runs `appstreamcli compose`, as a distribution builds its software catalogue, on the files
 # under ROOT installed with the prefix PREFIX, into WORK. Fails on any error that it reports
 # (its "E:" lines) and when the catalogue lacks the component or an icon of 64 by 64 or more;
-# its warnings are shown. Where appstream-compose is not installed, says so and checks nothing.
+# its warnings are shown. Where appstream-compose is not installed, says so and checks nothing
+# (part_left_out: under CI the test fails).
 check_compose() {
     local root=$1 prefix=$2 work=$3 report status=0 catalogue
     if ! appstreamcli compose --help >/dev/null 2>&1; then
-        echo "note: appstream-compose is not installed; the catalogue was not composed"
+        part_left_out "appstreamcli compose" appstream-compose "the software catalogue's check"
         return
     fi
     report=$(appstreamcli compose --no-net --no-color --prefix="$prefix" --origin=rerazoz \

@@ -13,11 +13,9 @@ set -u
 here=${BASH_SOURCE[0]%/*}
 [[ $here == "${BASH_SOURCE[0]}" ]] && here=.
 . "$here/common.sh" || exit 1
-require_programs "lintian dpkg-dev appstream" lintian dpkg-deb dpkg-shlibdeps cpack appstreamcli
-if ! appstreamcli compose --help >/dev/null 2>&1; then
-    echo "SKIPPED: not installed: appstreamcli compose (Debian: appstream-compose)"
-    exit "$SKIP_STATUS"
-fi
+require_programs lintian dpkg-deb dpkg-shlibdeps cpack appstreamcli
+appstreamcli compose --help >/dev/null 2>&1 ||
+    skip_for_missing "appstreamcli compose" appstream-compose
 
 BUILD=$1
 STANDIN=$2

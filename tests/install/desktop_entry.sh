@@ -11,7 +11,7 @@ set -u
 here=${BASH_SOURCE[0]%/*}
 [[ $here == "${BASH_SOURCE[0]}" ]] && here=.
 . "$here/common.sh" || exit 1
-require_programs desktop-file-utils desktop-file-validate cmake
+require_programs desktop-file-validate cmake
 
 BUILD=$1
 WORK=$(mktemp -d)
@@ -76,8 +76,7 @@ grep -q 'holds a backslash' "$WORK/install.log" || { cat "$WORK/install.log"; fa
 [[ -z $(find "$WORK/backslash" -type f 2>/dev/null) ]] ||
     fail "the refused install left files: $(find "$WORK/backslash" -type f)"
 
-if ! command -v gio >/dev/null 2>&1; then
-    echo "note: gio (Debian: libglib2.0-bin) is not installed; no Exec line was started"
+if ! programs_for_part "the start of the entry's Exec lines" gio; then
     echo "PASS: the installed desktop entry is valid"
     exit 0
 fi

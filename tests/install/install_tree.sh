@@ -38,21 +38,17 @@ done
 
 # appstreamcli finds the metainfo in share/metainfo and the desktop entry it launches in
 # share/applications, both under this prefix.
-if command -v appstreamcli >/dev/null 2>&1; then
+if programs_for_part "the installed metainfo's check" appstreamcli; then
     appstreamcli validate-tree --no-net "$TREE" || fail "appstreamcli rejects the installed tree"
     check_compose "$WORK/dest" "$PREFIX" "$WORK/compose"
-else
-    echo "note: appstream is not installed; the installed metainfo was not checked"
 fi
 
-if command -v man >/dev/null 2>&1; then
+if programs_for_part "the manual pages' rendering" man; then
     for page in "$TREE"/share/man/man*/*.gz; do
         # man-db's own check, as lintian runs it: every groff warning is printed.
         warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
         [[ -z $warnings ]] || fail "${page##*/}: $warnings"
     done
-else
-    echo "note: man-db is not installed; the manual pages were not rendered"
 fi
 
 mkdir "$WORK/play"

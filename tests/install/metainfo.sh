@@ -8,7 +8,7 @@ set -u
 here=${BASH_SOURCE[0]%/*}
 [[ $here == "${BASH_SOURCE[0]}" ]] && here=.
 . "$here/common.sh" || exit 1
-require_programs "appstream dpkg-dev" appstreamcli dpkg-parsechangelog
+require_programs appstreamcli dpkg-parsechangelog
 
 METAINFO=$1
 DESKTOP=$2

@@ -30,14 +30,8 @@ X11_TEST_TOOL=$4
 SHOTS=$5/$COMPOSITOR
 programs=$(compositor_programs "$COMPOSITOR")
 [[ -n $programs ]] || { echo "unknown compositor $COMPOSITOR (one of: $WAYLAND_COMPOSITORS)"; exit 2; }
-missing=()
-for program in $programs setpriv unshare xprop xwininfo xhost xdotool convert; do
-    command -v "$program" >/dev/null 2>&1 || missing+=("$program")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "SKIPPED: not installed: ${missing[*]}"
-    exit "$SKIP_STATUS"
-fi
+# shellcheck disable=SC2086  # one word per program
+require_programs $programs setpriv unshare xprop xwininfo xhost xdotool convert
 enter_private_namespaces "$0" "$@"
 
 # shellcheck source=tests/wayland/screen_checks.sh
@@ -284,10 +278,9 @@ check "end box: the session ends with status 0" end_launcher
 check "end box: after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
 
 echo "--- a Windows child under Wine"
-if command -v wine >/dev/null && command -v i686-w64-mingw32-g++ >/dev/null; then
+if programs_for_part "the Windows child under $COMPOSITOR" wine wineboot wineserver \
+    i686-w64-mingw32-g++; then
     wine_session
-else
-    echo "n/a  $COMPOSITOR: Wine or MinGW-w64 is not installed"
 fi
 
 [[ $FAILED -eq 0 ]] && echo "PASS ($COMPOSITOR)"

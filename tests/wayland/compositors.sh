@@ -6,7 +6,9 @@
 # process namespace, so XWayland's display number clashes with nothing and no process outlives
 # the test, even when it fails.
 
-SKIP_STATUS=77
+# shellcheck source=tests/support/skips.sh
+. "${BASH_SOURCE[0]%/*}/../support/skips.sh"
+
 WAYLAND_COMPOSITORS="weston sway cage mutter kwin"
 SCREEN_WIDTH=800
 SCREEN_HEIGHT=600

@@ -2,6 +2,7 @@
 // gtest first: Xlib's headers define macros (None, Bool) that gtest's would trip over.
 #include <gtest/gtest.h>
 
+#include "missing_package.h"
 #include "xlib_loader.h"
 
 #include <dlfcn.h>
@@ -19,7 +20,7 @@ TEST(X11Library, FindsEveryFunctionInTheSystemLibrary) {
     if (void* probe = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL)) {
         ::dlclose(probe);
     } else {
-        GTEST_SKIP() << "libX11.so.6 is not installed";
+        SKIP_FOR_MISSING_PACKAGE("libX11.so.6", "libx11-6");
     }
     const platform::posix::x11::Library library("libX11.so.6");
     ASSERT_TRUE(library.usable());

@@ -10,10 +10,7 @@ set -u
 . "${0%/*}/xorg_dummy.sh"
 . "${0%/*}/launcher_run.sh"
 require_xorg_dummy
-command -v xwininfo >/dev/null 2>&1 || {
-    echo "SKIPPED: not installed (Debian): x11-utils"
-    exit "$XORG_DUMMY_SKIP_STATUS"
-}
+require_programs xwininfo
 
 LAUNCHER=$(realpath "$1")
 FAKE_XRANDR_DIR=$(realpath "$2")
@@ -107,7 +104,7 @@ LAUNCHER_ENV=()
 # A window manager makes the full-screen backdrop cover the monitor it stands on: the
 # primary one, where a backdrop over the whole desktop went to the first.
 for wm in openbox metacity icewm; do
-    command -v "$wm" >/dev/null 2>&1 || { echo "ROW | under $wm | not installed"; continue; }
+    programs_for_part "the row under $wm" "$wm" || { echo "ROW | under $wm | not installed"; continue; }
     "$wm" >/dev/null 2>&1 &
     WM_PID=$!
     sleep 1

@@ -9,17 +9,15 @@
 # so that XWayland's display number clashes with no other X server of the machine.
 # Usage: display_on_xwayland.sh LAUNCHER
 set -u
-SKIP=77
 if [ "${RRZ_XWAYLAND_NAMESPACE:-}" != 1 ]; then
-    for program in weston Xwayland xrandr unshare; do
-        command -v "$program" >/dev/null 2>&1 ||
-            { echo "SKIPPED: not installed: $program (Debian: weston xwayland x11-xserver-utils)"; exit $SKIP; }
-    done
+    # shellcheck source=tests/support/skips.sh
+    . "${0%/*}/../support/skips.sh"
+    require_programs weston Xwayland xrandr unshare
     # Root needs no user namespace for the mount; anyone else maps themselves to root in one.
     as_root=(-r)
     [ "$(id -u)" -eq 0 ] && as_root=()
     unshare "${as_root[@]}" -m --propagation private true 2>/dev/null ||
-        { echo "SKIPPED: no private mount namespace can be had here"; exit $SKIP; }
+        skip_because "no private mount namespace can be had here (the kernel allows none)"
     RRZ_XWAYLAND_NAMESPACE=1 exec unshare "${as_root[@]}" -m --propagation private \
         bash "$0" "$@"
 fi

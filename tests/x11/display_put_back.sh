@@ -10,7 +10,7 @@ set -u
 . "${0%/*}/launcher_run.sh"
 . "${0%/*}/display_state.sh"
 require_xorg_dummy
-command -v xdotool >/dev/null 2>&1 || { echo "SKIPPED: not installed (Debian): xdotool"; exit 77; }
+require_programs xdotool
 
 LAUNCHER=$1
 FAKE_XRANDR_DIR=$2

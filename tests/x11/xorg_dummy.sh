@@ -14,25 +14,22 @@
 # 640x480 by name (and the driver's list of standard modes besides); the dummy driver has
 # sixteen outputs, of which only DUMMY0 has modes until a test gives another one some.
 
-XORG_DUMMY_SKIP_STATUS=77
+# shellcheck source=tests/support/skips.sh
+. "${BASH_SOURCE[0]%/*}/../support/skips.sh"
+
 XORG_DUMMY_BINARY=/usr/lib/xorg/Xorg
 XORG_DUMMY_DRIVER=/usr/lib/xorg/modules/drivers/dummy_drv.so
 
 require_xorg_dummy() {
-    local missing=()
-    [ -x "$XORG_DUMMY_BINARY" ] || missing+=(xserver-xorg-core)
-    [ -f "$XORG_DUMMY_DRIVER" ] || missing+=(xserver-xorg-video-dummy)
-    command -v xrandr >/dev/null 2>&1 || missing+=(x11-xserver-utils)
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "SKIPPED: not installed (Debian): ${missing[*]}"
-        exit "$XORG_DUMMY_SKIP_STATUS"
-    fi
+    local missing=() packages=()
+    [ -x "$XORG_DUMMY_BINARY" ] || { missing+=("$XORG_DUMMY_BINARY"); packages+=(xserver-xorg-core); }
+    [ -f "$XORG_DUMMY_DRIVER" ] ||
+        { missing+=("$XORG_DUMMY_DRIVER"); packages+=(xserver-xorg-video-dummy); }
+    command -v xrandr >/dev/null 2>&1 || { missing+=(xrandr); packages+=(x11-xserver-utils); }
+    [ ${#missing[@]} -eq 0 ] || skip_for_missing "${missing[*]}" "${packages[*]}"
     # Only root may give Xorg a configuration file by its full path; the wrapper that lets
     # others run it wants a console they own.
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "SKIPPED: the dummy Xorg server needs root here"
-        exit "$XORG_DUMMY_SKIP_STATUS"
-    fi
+    [ "$(id -u)" -eq 0 ] || skip_because "the dummy Xorg server needs root here"
 }
 
 # The configuration: no input devices (none are there, and hot-plugging would look for

@@ -1,20 +1,9 @@
+# shellcheck shell=bash
 # A private Xvfb for the X11 tests. Sourced by the test scripts, not run on its own.
 
-# ctest's SKIP_RETURN_CODE for these tests.
-SKIP_STATUS=77
-
-# Ends the script as skipped, naming every program of the list that is not installed.
-require_programs() {
-    local missing=()
-    local program
-    for program in "$@"; do
-        command -v "$program" >/dev/null 2>&1 || missing+=("$program")
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "SKIPPED: not installed: ${missing[*]} (Debian: xvfb x11-utils xdotool imagemagick)"
-        exit "$SKIP_STATUS"
-    fi
-}
+# require_programs and the other ways to say that a test can't run here.
+# shellcheck source=tests/support/skips.sh
+. "${BASH_SOURCE[0]%/*}/../support/skips.sh"
 
 # Starts Xvfb 800x600x24 without TCP, and without the reset that would repaint the root
 # window whenever the last client leaves. The server picks a free display number itself

@@ -13,14 +13,9 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 launcher=$1
 
-missing=()
-for program in wine wineboot wineserver i686-w64-mingw32-g++; do
-    command -v "$program" >/dev/null 2>&1 || missing+=("$program")
-done
-if ((${#missing[@]} > 0)); then
-    echo "SKIPPED: not installed: ${missing[*]} (Debian: wine wine32:i386 g++-mingw-w64-i686)"
-    exit 77
-fi
+# shellcheck source=tests/support/skips.sh
+. "$here/../../support/skips.sh"
+require_programs wine wineboot wineserver i686-w64-mingw32-g++
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/rerazoz-wine-route-XXXXXX")
 scratch=$(realpath "$scratch")
