@@ -23,7 +23,7 @@ every_package_expected() {
 debian_package_of() {
     case $1 in
     Xvfb) echo xvfb ;;
-    xprop | xwininfo | xkill) echo x11-utils ;;
+    xprop | xwininfo | xkill | xev) echo x11-utils ;;
     xrandr | xhost) echo x11-xserver-utils ;;
     xdotool) echo xdotool ;;
     import | convert) echo imagemagick ;;

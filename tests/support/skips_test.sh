@@ -50,4 +50,20 @@ expect "a reason no package mends skips under CI too" true 77 "SKIPPED: it needs
 expect "a program without a known package is named for the table" - 77 \
     "SKIPPED: not installed: rrz-no-such-tool (Debian: unknown: add rrz-no-such-tool to tests/support/skips.sh)" \
     "require_programs rrz-no-such-tool"
+
+# Every program that a test script names to require_programs is in the table of packages.
+# shellcheck source=tests/support/skips.sh
+. "$SKIPS"
+unknown=()
+while read -r program; do
+    [[ $(debian_package_of "$program") == unknown:* ]] && unknown+=("$program")
+done < <(grep -rhoE --include='*.sh' '^ *require_programs [^#]*' "${SKIPS%/*}/.." |
+    sed 's/^ *require_programs//' | tr ' ' '\n' | grep -E '^[A-Za-z0-9][A-Za-z0-9._+-]*$' |
+    sort -u)
+if [[ ${#unknown[@]} -gt 0 ]]; then
+    echo "FAIL: programs without a package in skips.sh: ${unknown[*]}"
+    failed=1
+else
+    echo "ok: every program that a script requires has its package"
+fi
 exit "$failed"

@@ -12,12 +12,7 @@ set -u
 . "${0%/*}/launcher_run.sh"
 . "${0%/*}/desktop_checks.sh"
 require_xorg_dummy
-for program in xwininfo xprop xdotool; do
-    command -v "$program" >/dev/null 2>&1 || {
-        echo "SKIPPED: not installed (Debian): x11-utils xdotool"
-        exit "$XORG_DUMMY_SKIP_STATUS"
-    }
-done
+require_programs xwininfo xprop xdotool
 
 LAUNCHER=$(realpath "$1")
 X11_TEST_TOOL=$(realpath "$2")
@@ -152,7 +147,7 @@ xrandr --addmode DUMMY1 1024x768 && xrandr --addmode DUMMY2 640x480 ||
 
 all_layouts
 for WM in $DESKTOP_WINDOW_MANAGERS; do
-    if ! command -v "$WM" >/dev/null 2>&1; then
+    if ! programs_for_part "the rows under $WM" "$WM"; then
         echo "ROW | under $WM | not installed"
         continue
     fi
