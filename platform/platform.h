@@ -108,6 +108,7 @@ std::uint64_t monotonic_milliseconds();
 // with the launcher's environment and no inherited handles, and waits without time-out
 // for that one process to end. Returns false when it could not be started; otherwise
 // true, with the child's exit status in `exit_status` (the status is only ever traced).
+// On Windows the thread's window messages are answered while it waits; WM_QUIT is dropped.
 bool start_process_and_wait(const std::string& command_line, int& exit_status);
 
 // ---- Profile (INI) files ----------------------------------------------------------------
@@ -227,7 +228,8 @@ WindowHandle create_window(const WindowCreation& creation);
 // ShowWindow and UpdateWindow; a null window fails and is accepted.
 bool show_window(WindowHandle window, int show_command);
 bool update_window(WindowHandle window);
-// DefWindowProcA.
+// DefWindowProcA, but for the one window the launcher has: a close request (WM_CLOSE, where
+// Alt+F4 and SC_CLOSE lead) is refused and a click does not activate it (MA_NOACTIVATE).
 std::intptr_t default_window_proc(WindowHandle window, unsigned message, std::uintptr_t word_param,
                                   std::intptr_t long_param);
 

@@ -86,7 +86,17 @@ bool update_window(WindowHandle window) {
 
 std::intptr_t default_window_proc(WindowHandle window, unsigned message, std::uintptr_t word_param,
                                   std::intptr_t long_param) {
-    return DefWindowProcA(as_hwnd(window), message, word_param, long_param);
+    switch (message) {
+    case WM_CLOSE:
+        // DefWindowProcA would destroy the window. Alt+F4 and SC_CLOSE (the taskbar's "Close
+        // window") come here as WM_CLOSE too; the window stays for the launcher's life.
+        return 0;
+    case WM_MOUSEACTIVATE:
+        // Activation would raise the window over the child's, which a click on it must not do.
+        return MA_NOACTIVATE;
+    default:
+        return DefWindowProcA(as_hwnd(window), message, word_param, long_param);
+    }
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // The test program of the Windows layer. Started with a --child-... argument it plays the
 // child program of the process tests instead of running the tests.
+#include "message_sender.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace {
 // --child-report FILE: writes its current directory and RRZ_CHILD_PROBE to FILE.
 // --child-sleep MS: waits, then ends with 0.
 // --child-spawn-sleeper MS: starts a copy of itself that sleeps MS, and ends at once.
+// --child-send, --child-close, --child-post: a window's messages (message_sender.h).
 int run_child(int argc, char** argv) {
     const std::string_view mode = argv[1];
     const char* arg = argc > 2 ? argv[2] : "0";
@@ -47,6 +49,9 @@ int run_child(int argc, char** argv) {
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
         return 0;
+    }
+    if (argc > 2) {
+        return run_message_sender(mode, argc - 2, argv + 2);
     }
     return 2;
 }
