@@ -23,6 +23,14 @@ RRZ_DESKTOP_CHILD="window test child"
 # after the click is a known difference.
 RRZ_WINE_BACKDROP_RAISED_BY_A_CLICK="openbox icewm metacity"
 
+# Where Wine gives the clicked backdrop the focus: these window managers send the clicked
+# window WM_TAKE_FOCUS, and Wine, answering it on the launcher's thread as that thread waits
+# for its child, asks the window with WM_MOUSEACTIVATE; the backdrop refuses activation
+# (MA_NOACTIVATE, which keeps a click on it from raising it on Windows), and Wine then hands
+# the focus to the thread's last focused window, the backdrop itself. Under icewm the child
+# keeps the focus. The check after the click is a known difference there.
+RRZ_WINE_BACKDROP_FOCUSED_BY_A_CLICK="openbox metacity"
+
 # Where Wine itself gives a Windows program's first window no focus: under icewm a Windows
 # child that is the only Wine program (started by the Linux launcher, or by `wine` from a
 # shell with no launcher at all) opens in front but unfocused; icewm keeps the focus on its
@@ -89,7 +97,12 @@ desktop_session() {
     if [[ " $RRZ_WINE_BACKDROP_RAISED_BY_A_CLICK " == *" $wm "* ]]; then
         known_difference "$label: the child's window stands above the backdrop" \
             child_stands_above "$RRZ_DESKTOP_CHILD" "$RRZ_DESKTOP_BACKDROP"
-        check "$label: the child keeps the input focus" child_has_focus "$RRZ_DESKTOP_CHILD"
+        if [[ " $RRZ_WINE_BACKDROP_FOCUSED_BY_A_CLICK " == *" $wm "* ]]; then
+            known_difference "$label: the child keeps the input focus" \
+                child_has_focus "$RRZ_DESKTOP_CHILD"
+        else
+            check "$label: the child keeps the input focus" child_has_focus "$RRZ_DESKTOP_CHILD"
+        fi
     else
         desktop_front_checks "$wm" "after a click on the backdrop" "$dir/clicked.png"
     fi

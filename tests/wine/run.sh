@@ -15,7 +15,10 @@
 #   2. the tests of the Windows platform layer, a GoogleTest program run by Wine;
 #   3. start-up smoke sessions with the stand-in child in an install root, and the command
 #      line that the game program receives (tests/wine/probes);
-#   4. under the X server: the backdrop covers the screen, the alarm box waits;
+#   4. under the X server: the backdrop covers the screen, the alarm box waits; while a child
+#      runs the launcher answers window messages: a broadcast with SendMessage returns at
+#      once, close requests leave the backdrop and the wait, what a window uncovers is
+#      painted black again (tests/wine/messages.sh);
 #   5. the end-to-end session table against the Windows build (RRZ_E2E_TARGET=wine), the
 #      forms of 64-bit Windows in a 64-bit prefix beside the 32-bit one. Its runner is a
 #      native program: RRZ_HOST_BUILD names a native build directory to use,
@@ -45,6 +48,8 @@ source "$here/lib.sh"
 source "$here/exe_checks.sh"
 # shellcheck source=tests/wine/sessions.sh
 source "$here/sessions.sh"
+# shellcheck source=tests/wine/messages.sh
+source "$here/messages.sh"
 # shellcheck source=tests/wine/desktops.sh
 source "$here/desktops.sh"
 # shellcheck source=tests/wine/closed_streams.sh
@@ -277,6 +282,7 @@ main() {
         setup_failed "64-bit Wine prefix" "$RRZ_WORK/wineboot64.log"
     run_layer_tests
     run_session_checks
+    run_message_checks
     run_session_table
     run_prefix_session_table
     run_closed_stream_checks

@@ -170,10 +170,11 @@ screen_backdrop() {
     wait_for 5 screen_is_black "$width" "$height"
     same "screen: black from edge to edge while a child runs" "0 ${width}x${height}" \
         "$(screen_shot_summary)"
-    # Input stays queued: the launcher has no message loop and goes on waiting.
-    xdotool mousemove 10 10 click 1 key Escape >/dev/null 2>&1
+    # The launcher answers input while it waits, and none of it ends the wait or closes the
+    # backdrop: not Alt+F4 either.
+    xdotool mousemove 10 10 click 1 key Escape key alt+F4 >/dev/null 2>&1
     sleep 0.5
-    check "screen: a click and a key press change nothing" launcher_running
+    check "screen: a click, a key press and Alt+F4 change nothing" launcher_running
     check "screen: the backdrop window is still there" window_shown '^Rerazoz Version 0\.9$'
     wait "$LAUNCH_PID"
     same "screen: exit status" 0 "$?"
