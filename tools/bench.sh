@@ -13,7 +13,10 @@
 #      Wine alone; the size of rerazoz.exe (where MinGW-w64 and Wine exist);
 #   3. hand-over through Wine: the launcher with Windows children (bench/windows_child.cpp,
 #      cross-built) against the floor that starts Wine for the same children and does
-#      nothing else, interleaved (where MinGW-w64 and Wine exist);
+#      nothing else, interleaved; then the Windows build's own hand-over, rerazoz.exe under
+#      Wine against a Windows floor that starts the same children with CreateProcessA and
+#      waits with WaitForSingleObject (bench/windows_floor.cpp), with the backdrop on the
+#      private X server where there is one (where MinGW-w64 and Wine exist);
 #   4. the profile engine against inih (Google Benchmark);
 #   5. the launcher's own calls before a child starts, per kind of program file (Google
 #      Benchmark).
@@ -189,7 +192,8 @@ fi
 if [[ -n $with_wine ]]; then
     section "hand-over through Wine: launcher against the floor (wine CHILD.exe, nothing else)"
     if ! { cmake -S "$root" -B "$build/win32" -DRRZ_BUILD_BENCH=ON &&
-        cmake --build "$build/win32" --target rrz-bench-windows-child; } >>"$work/windows.log" 2>&1; then
+        cmake --build "$build/win32" --target rrz-bench-windows-child rrz-bench-windows-floor; } \
+        >>"$work/windows.log" 2>&1; then
         tail -n 30 "$work/windows.log"
         exit 1
     fi
@@ -197,6 +201,15 @@ if [[ -n $with_wine ]]; then
         --wine-prefix "$WINEPREFIX" --work "$work/wine-handover" \
         --cycles "${RRZ_BENCH_WINE_CYCLES:-5}" --runs "${RRZ_BENCH_WINE_RUNS:-30}" \
         "${cpu_option[@]}"
+
+    section "hand-over of the Windows build under Wine: rerazoz.exe against the floor (CreateProcessA, WaitForSingleObject, nothing else)"
+    display=()
+    [[ -n ${DISPLAY:-} ]] && display=(--display)
+    "$bench/rrz-handover" --wine "$build/win32/bench/rrz-bench-windows-child.exe" \
+        --windows-build "$exe" --windows-floor "$build/win32/bench/rrz-bench-windows-floor.exe" \
+        --wine-prefix "$WINEPREFIX" --work "$work/windows-handover" \
+        --cycles "${RRZ_BENCH_WINE_CYCLES:-5}" --runs "${RRZ_BENCH_WINE_RUNS:-30}" \
+        "${display[@]}" "${cpu_option[@]}"
 else
     section "hand-over through Wine: skipped (needs MinGW-w64 and Wine)"
 fi

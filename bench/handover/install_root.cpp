@@ -87,6 +87,7 @@ bool lay_out_install_root(const std::string& work, const std::string& child, Chi
     out.child_menu_system_file =
         windows ? windows_path(out.menu_system_file) : out.menu_system_file;
     out.child_log_file = windows ? windows_path(out.log_file) : out.log_file;
+    out.child_root = windows ? windows_path(out.root) : out.root;
     // "mymenu" names MYMENU.EXE; the launcher gives Wine the name with the extension it found.
     out.menu_command = windows ? "mymenu.exe" : "mymenu";
     out.game_commands.clear();

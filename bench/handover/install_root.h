@@ -14,8 +14,9 @@ struct InstallRoot {
     std::string registry_file;              // for RERAZOZ_REGISTRY
     std::string menu_system_file;           // DATA/VT_MENUSYSTEM.INI
     std::string log_file;                   // the hand-over log the children append to
-    std::string child_menu_system_file;     // the two as the children name them: for a
-    std::string child_log_file;             // Windows child, Windows paths on drive Z:
+    std::string child_menu_system_file;     // the two and the root as the children name
+    std::string child_log_file;             // them: for a Windows child, Windows paths on
+    std::string child_root;                 // drive Z:
     std::string menu_command;               // as the baseline starts the menu
     std::vector<std::string> game_commands; // as the launcher builds them, one per game mode
 };

@@ -3,7 +3,7 @@
 //   rrz-handover [--cycles N] [--runs R] [--cpu K] [--work DIR] [--display] [--bare-reads]
 //                [--launcher PATH] [--baseline PATH] [--child PATH] [--own-time PATH]
 //                [--wine CHILD.exe] [--wine-program PATH] [--wine-prefix DIR]
-//                [--log on|off|both]
+//                [--windows-build rerazoz.exe --windows-floor FLOOR.exe] [--log on|off|both]
 //
 // Each run lays the menu-system file out afresh and plays N menu/game cycles, first with
 // one program and then with the other (the order alternates from run to run, so that a
@@ -38,6 +38,13 @@
 // and does nothing else. The prefix (--wine-prefix, default DIR/wine-prefix) is made if
 // missing; one persistent Wine server serves the whole run, and one untimed cycle of the
 // floor first starts Wine's own services. The defaults are then 5 cycles and 30 runs.
+//
+// --windows-build rerazoz.exe, with --wine, plays the Windows build's hand-over instead: Wine
+// runs rerazoz.exe, which finds the root through the prefix's install key (set for the run)
+// and starts the children itself with CreateProcessA; the floor is FLOOR.exe
+// (bench/windows_floor.cpp) under the same Wine, which starts the same command lines with
+// CreateProcessA, waits with WaitForSingleObject and does nothing else. No own-time run and
+// no log runs: the Windows build keeps no log.
 #include "install_root.h"
 #include "log_analysis.h"
 #include "report.h"
@@ -80,6 +87,8 @@ struct Options {
     std::string wine_child; // empty: native children
     std::string wine_program = "wine";
     std::string wine_prefix;
+    std::string windows_build; // empty: the Linux launcher
+    std::string windows_floor;
     std::string log = "on"; // on, off or both
 };
 
@@ -139,6 +148,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.wine_program = value;
         } else if (flag == "--wine-prefix") {
             options.wine_prefix = value;
+        } else if (flag == "--windows-build") {
+            options.windows_build = value;
+        } else if (flag == "--windows-floor") {
+            options.windows_floor = value;
         } else if (flag == "--log" &&
                    (std::string_view(value) == "on" || std::string_view(value) == "off" ||
                     std::string_view(value) == "both")) {
@@ -150,14 +163,18 @@ bool parse_options(int argc, char** argv, Options& options) {
     const bool wine = !options.wine_child.empty();
     options.cycles = options.cycles > 0 ? options.cycles : wine ? WINE_CYCLES : NATIVE_CYCLES;
     options.runs = options.runs > 0 ? options.runs : wine ? WINE_RUNS : NATIVE_RUNS;
-    return true;
+    if (!options.windows_build.empty()) {
+        options.own_time = "none";
+        return wine && !options.windows_floor.empty() && options.log == "on";
+    }
+    return options.windows_floor.empty();
 }
 
 class Bench {
   public:
     // `wine` is the Wine program for Windows children, empty for native ones.
     Bench(const Options& options, const InstallRoot& install, const std::string& wine)
-        : options_(options), install_(install), windows_children_(!wine.empty()),
+        : options_(options), install_(install), wine_(wine), windows_children_(!wine.empty()),
           clock_(wine.empty() ? handover::monotonic_ns : handover::monotonic_raw_ns) {
         std::vector<std::string> dropped = {"RERAZOZ_TRACE"};
         if (!options.display) {
@@ -245,16 +262,27 @@ class Bench {
     }
 
   private:
+    bool windows_build() const { return !options_.windows_build.empty(); }
+
+    std::vector<std::string> launcher_argv() const {
+        return windows_build() ? std::vector<std::string>{wine_, options_.windows_build}
+                               : std::vector<std::string>{options_.launcher};
+    }
+
+    // The Windows build's floor runs the menu as the launcher names it, without extension.
     std::vector<std::string> baseline_argv(std::size_t cycles) const {
-        std::vector<std::string> argv = {options_.baseline, std::to_string(cycles),
-                                         install_.menu_command};
+        std::vector<std::string> argv =
+            windows_build() ? std::vector<std::string>{wine_, options_.windows_floor,
+                                                       std::to_string(cycles), "mymenu"}
+                            : std::vector<std::string>{options_.baseline, std::to_string(cycles),
+                                                       install_.menu_command};
         argv.insert(argv.end(), install_.game_commands.begin(), install_.game_commands.end());
         return argv;
     }
 
     bool run_launcher_with(const std::vector<std::string>& env, std::size_t cycles,
                            ProgramFigures& out, std::string& error) {
-        if (!play("the launcher", {options_.launcher}, env, cycles, out, error)) {
+        if (!play("the launcher", launcher_argv(), env, cycles, out, error)) {
             return false;
         }
         const std::string call_to = menu_system_value(install_, "Call_to");
@@ -289,6 +317,7 @@ class Bench {
 
     const Options& options_;
     const InstallRoot& install_;
+    const std::string wine_;
     const bool windows_children_;
     const Clock clock_;
     std::vector<std::string> env_;
@@ -388,6 +417,9 @@ bool run_bench(const Options& options, std::string& error) {
     if (wine && !start_wine(options, programs, server, error)) {
         return false;
     }
+    if (!options.windows_build.empty() && !set_install_key(programs, install.child_root, error)) {
+        return false;
+    }
     Bench bench(options, install, wine ? programs.wine : "");
     std::vector<RunPair> runs;
     std::vector<RunPair> without_log;
@@ -403,10 +435,16 @@ bool run_bench(const Options& options, std::string& error) {
     setting.pinning =
         options.cpu >= 0 ? "pinned to CPU " + std::to_string(options.cpu) : "not pinned";
     setting.children =
-        wine ? "Windows children through " + programs.wine +
-                   "; the baseline is the floor: it starts \"" + programs.wine +
-                   " ./NAME.exe ARG...\" for each, as the launcher spells it, and does nothing else"
-             : "native children; the baseline starts and reaps them and does nothing else";
+        !options.windows_build.empty()
+            ? "the Windows build " + options.windows_build + " with Windows children, both under " +
+                  programs.wine + "; the baseline is the floor " + options.windows_floor +
+                  ": it starts the same command lines with CreateProcessA, waits with "
+                  "WaitForSingleObject and does nothing else"
+        : wine ? "Windows children through " + programs.wine +
+                     "; the baseline is the floor: it starts \"" + programs.wine +
+                     " ./NAME.exe ARG...\" for each, as the launcher spells it, and does nothing "
+                     "else"
+               : "native children; the baseline starts and reaps them and does nothing else";
     if (options.log != "on") {
         setting.children += both ? "; the launcher runs with its session log (in the work "
                                    "directory's state/) and without it, in turns"
@@ -445,7 +483,9 @@ int main(int argc, char** argv) {
                      "usage: %s [--cycles N] [--runs R] [--cpu K] [--work DIR] "
                      "[--display] [--bare-reads] [--launcher PATH] [--baseline PATH] "
                      "[--child PATH] [--own-time PATH] [--wine CHILD.exe] "
-                     "[--wine-program PATH] [--wine-prefix DIR] [--log on|off|both]\n",
+                     "[--wine-program PATH] [--wine-prefix DIR] "
+                     "[--windows-build rerazoz.exe --windows-floor FLOOR.exe] "
+                     "[--log on|off|both]\n",
                      argv[0]);
         return 2;
     }

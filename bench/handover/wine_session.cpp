@@ -115,6 +115,20 @@ bool prepare_prefix(const WinePrograms& programs, const std::string& prefix, con
     return true;
 }
 
+bool set_install_key(const WinePrograms& programs, const std::string& root, std::string& error) {
+    int status = 0;
+    if (!run_tool({programs.wine, "reg", "add", "HKLM\\Software\\Zadorive\\Rerazoz", "/v", "Target",
+                   "/d", root, "/f"},
+                  "/dev/null", status, error)) {
+        return false;
+    }
+    if (status != 0) {
+        error = "wine reg could not set the install key (status " + std::to_string(status) + ")";
+        return false;
+    }
+    return true;
+}
+
 WineServer::~WineServer() {
     if (started_) {
         int status = 0;

@@ -24,6 +24,10 @@ void set_wine_environment(const std::string& prefix);
 bool prepare_prefix(const WinePrograms& programs, const std::string& prefix, const std::string& log,
                     std::string& error);
 
+// Sets the prefix's install key to `root` (a Windows path), as the Windows build reads it,
+// with Wine's registry tool. False, with `error` set, when that failed.
+bool set_install_key(const WinePrograms& programs, const std::string& root, std::string& error);
+
 // The Wine server of the prefix, started persistent and ended with the object.
 class WineServer {
   public:
