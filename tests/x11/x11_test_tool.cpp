@@ -14,6 +14,8 @@
 //                                     window does (_NET_SUPPORTING_WM_CHECK), for a minute or
 //                                     until killed, managing nothing
 //   x11_test_tool popup               shows a menu-like (override-redirect) window for a second
+//   x11_test_tool window NAME         shows a plain top-level window titled NAME, which names no
+//                                     process (no _NET_WM_PID), for a minute or until killed
 //   x11_test_tool stacking            prints the titles of the window manager's clients, one
 //                                     a line, bottom first (_NET_CLIENT_LIST_STACKING), with
 //                                     "(unmapped)" after those not viewable
@@ -221,6 +223,19 @@ bool popup(Display* display) {
     return true;
 }
 
+bool window(Display* display, const char* name) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 300, 200, 120, 90, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWBackPixel, &attributes);
+    XStoreName(display, window, name);
+    XMapWindow(display, window);
+    XSync(display, False);
+    sleep(60);
+    return true;
+}
+
 bool close_request(Display* display, const char* name) {
     const Window window = find_named(display, DefaultRootWindow(display), name);
     if (window == 0) {
@@ -247,7 +262,8 @@ int main(int argc, char** argv) {
         action == "focus" || action == "active" || action == "stacking" || action == "popup";
     if (argc != (no_argument ? 2 : 3)) {
         std::fprintf(stderr, "usage: x11_test_tool paint-root RRGGBB | close-request NAME | "
-                             "frame NAME | focus | active | stacking | pose-as-wm NAME | popup\n");
+                             "frame NAME | focus | active | stacking | pose-as-wm NAME | popup | "
+                             "window NAME\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -272,6 +288,8 @@ int main(int argc, char** argv) {
         done = pose_as_wm(display, argument);
     } else if (action == "popup") {
         done = popup(display);
+    } else if (action == "window") {
+        done = window(display, argument);
     } else {
         XCloseDisplay(display);
         return 2;
