@@ -9,7 +9,8 @@
 #    another program maps doesn't move it, nor does another program's window, whether that
 #    window names its process (_NET_WM_PID) or not;
 #  - once the child's window is mapped, the backdrop is withdrawn; the same for a window of
-#    the child's child, and for a window mapped before the launcher came back from the start;
+#    the child's child, and for a window mapped before the launcher came back from the start
+#    (while a window destroyed again before it was looked at is passed over);
 #  - before the next child starts it is back, and stays while that child has no window;
 #  - without the X-Resource library a window's _NET_WM_PID tells its owner, and a window that
 #    names none may be the child's: the backdrop steps aside for it, as it did before;
@@ -38,12 +39,14 @@ WORK=$(mktemp -d)
 LAUNCHER_PID=
 POSER_PID=
 STRANGER_PID=
+FLASH_PID=
 
 cleanup() {
     stop_launcher
     touch "$WORK"/children/*/blank.go "$WORK"/children/*/window.go 2>/dev/null
     [ -n "$POSER_PID" ] && kill "$POSER_PID" 2>/dev/null
     [ -n "$STRANGER_PID" ] && kill "$STRANGER_PID" 2>/dev/null
+    [ -n "$FLASH_PID" ] && kill "$FLASH_PID" 2>/dev/null
     stop_xvfb
     rm -rf "$WORK"
 }
@@ -135,17 +138,24 @@ wait_until 50 hidden "$BACKDROP" ||
 touch "$WORK/children/second/window.go"
 expect_launcher_ends "after the two children"
 
-echo "--- the child's window mapped while the launcher is held after the start"
+echo "--- windows mapped while the launcher is held after the start"
 root=$WORK/held
 mkdir -p "$root/DATA"
 : >"$root/DATA/SETTING.HAL"
 child_script "$root/mymenu" "$WORK/children/held"
-touch "$WORK/children/held/with_window" "$WORK/children/held/blank.go"
 write_registry_file "$root" key
-start_launcher "$root" LD_PRELOAD="$SPAWN_DELAY" RRZ_SPAWN_DELAY_MS=1000
+start_launcher "$root" LD_PRELOAD="$SPAWN_DELAY" RRZ_SPAWN_DELAY_MS=1500 RERAZOZ_TRACE=1
+wait_until 100 exists "$WORK/children/held/blank.ready" || fail "the held child did not start"
+# Another program's window that is gone again before the launcher comes back to look at it.
+"$TOOL" flash >"$WORK/flash" &
+FLASH_PID=$!
+wait_until 50 grep -q destroyed "$WORK/flash" || fail "no window mapped and destroyed"
+touch "$WORK/children/held/with_window" "$WORK/children/held/blank.go"
 wait_until 100 exists "$WORK/children/held/window.ready" || fail "the held child's window did not open"
 wait_until 50 hidden "$BACKDROP" ||
     fail "the backdrop did not step aside for a window mapped before the launcher came back"
+traced "gone before it was judged" "a window destroyed before it was judged"
+traced "the child's: the backdrop steps aside" "the held child's window after one gone"
 touch "$WORK/children/held/window.go"
 expect_launcher_ends "after the held start"
 

@@ -41,7 +41,9 @@ std::string hex(Window window) {
 
 void trace_judgement(Window mapped, const Judgement& j) {
     std::string line = "backdrop: window " + hex(mapped) + " mapped";
-    if (j.descent == Descent::unknown) {
+    if (j.descent == Descent::gone) {
+        line += " and gone before it was judged: nothing to step aside for";
+    } else if (j.descent == Descent::unknown) {
         line += ", whose owner can't be told: the backdrop steps aside";
     } else {
         line += j.window != mapped ? ", client " + hex(j.window) : std::string();
@@ -54,8 +56,8 @@ void trace_judgement(Window mapped, const Judgement& j) {
 
 // The watch's one rule: the backdrop steps aside for a window mapped on the root that is the
 // child's or a descendant's, or whose owner can't be told (nothing says it isn't the child's);
-// never for the backdrop itself or its frame, a popup (override-redirect), or another
-// program's window.
+// never for the backdrop itself or its frame, a popup (override-redirect), another program's
+// window, or a window already destroyed again, which there is nothing to show of.
 bool steps_aside_for(const Connection& c, const XMapEvent& map, pid_t child) {
     if (map.override_redirect || is_backdrop_or_its_frame(c, map.window)) {
         return false;
@@ -64,7 +66,7 @@ bool steps_aside_for(const Connection& c, const XMapEvent& map, pid_t child) {
     if (trace_enabled()) {
         trace_judgement(map.window, judgement);
     }
-    return judgement.descent != Descent::other;
+    return judgement.descent == Descent::of_it || judgement.descent == Descent::unknown;
 }
 
 } // namespace

@@ -41,8 +41,12 @@ bool server_tells_our_pids(const Connection& c) {
     return ours;
 }
 
+Property wm_state(const Connection& c, Window window) {
+    return read_property(c, window, "WM_STATE", AnyPropertyType, 0);
+}
+
 bool has_wm_state(const Connection& c, Window window) {
-    return read_property(c, window, "WM_STATE", AnyPropertyType, 0).format != 0;
+    return wm_state(c, window).format != 0;
 }
 
 std::vector<Window> children_of(const Connection& c, Window window) {
@@ -62,9 +66,14 @@ std::vector<Window> children_of(const Connection& c, Window window) {
 }
 
 // The windows that tell whose `top` is: itself where it is a client; else the clients found
-// inside it; else, for a window that holds none, itself and what it holds.
+// inside it; else, for a window that holds none, itself and what it holds. None when `top` is
+// gone.
 std::vector<Window> windows_to_judge(const Connection& c, Window top) {
-    if (has_wm_state(c, top)) {
+    const Property state = wm_state(c, top);
+    if (!state.window_found) {
+        return {};
+    }
+    if (state.format != 0) {
         return {top};
     }
     const std::vector<Window> inside = children_of(c, top);
@@ -111,8 +120,9 @@ WindowOwner owner_of(const Connection& c, Window window) {
 }
 
 Judgement judge_window(const Connection& c, Window top, pid_t ancestor) {
-    Judgement judgement{Descent::unknown, top, {}};
-    for (const Window window : windows_to_judge(c, top)) {
+    const std::vector<Window> windows = windows_to_judge(c, top);
+    Judgement judgement{windows.empty() ? Descent::gone : Descent::unknown, top, {}};
+    for (const Window window : windows) {
         const WindowOwner owner = owner_of(c, window);
         if (owner.pid == 0) {
             continue;

@@ -24,6 +24,7 @@ enum class Descent {
     of_it,   // a window of the process or of one of its descendants
     other,   // another program's
     unknown, // no window's owner could be told
+    gone,    // the window was destroyed before it could be judged
 };
 
 struct Judgement {

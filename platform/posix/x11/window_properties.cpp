@@ -98,6 +98,7 @@ Property read_property(const Connection& c, Window window, const char* name, Ato
                                      &data) != Success) {
         return {};
     }
+    property.window_found = true;
     if (data != nullptr) {
         // Xlib gives 32-bit items as longs.
         const std::size_t item = property.format == 32   ? sizeof(long)

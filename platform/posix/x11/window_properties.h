@@ -46,11 +46,12 @@ void set_longs(const Connection& c, Window window, const char* property, Atom ty
                const std::vector<long>& values);
 
 // A window's property as the server holds it: its item size and its bytes; format 0 when it is
-// not there (or the window is not).
+// not there, `window_found` false as well when the window is not.
 struct Property {
     int format = 0;
     unsigned long count = 0;
     std::string bytes;
+    bool window_found = false;
 };
 
 // Reads up to `longs` 32-bit units of the property `name` of the type `type` (AnyPropertyType
