@@ -1,16 +1,10 @@
 #include "xres_loader.h"
 
+#include "library_table.h"
 #include "window_owner.h"
-
-#include <dlfcn.h>
 
 namespace platform::posix::x11 {
 namespace {
-
-template <typename Function> bool look_up(void* handle, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(handle, name));
-    return function != nullptr;
-}
 
 // The table is all or nothing: it stops at the first function missing.
 bool look_up_all(void* handle, XResFunctions& f) {
@@ -19,21 +13,6 @@ bool look_up_all(void* handle, XResFunctions& f) {
     RRZ_XRES_FUNCTIONS(RRZ_XRES_LOOK_UP)
 #undef RRZ_XRES_LOOK_UP
     return found;
-}
-
-// Never unloaded: the library registers itself with libX11 as the extension's owner, and
-// libX11 calls back into it when a display closes.
-const XResFunctions* load() {
-    static XResFunctions functions{};
-    void* handle = ::dlopen("libXRes.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (handle == nullptr) {
-        return nullptr;
-    }
-    if (!look_up_all(handle, functions)) {
-        ::dlclose(handle);
-        return nullptr;
-    }
-    return &functions;
 }
 
 // Client ids by pid came with version 1.2.
@@ -49,7 +28,8 @@ bool has_xres_1_2(const XResFunctions& x, Display* display) {
 } // namespace
 
 const XResFunctions* xres() {
-    static const XResFunctions* functions = load();
+    static XResFunctions table{};
+    static const XResFunctions* functions = load_table("libXRes.so.1", table, look_up_all);
     return functions;
 }
 
