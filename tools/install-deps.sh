@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs the Debian 12 packages that a build needs, only those still missing.
 #
-#   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, Xlib
+#   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, the Xlib,
+#                                   RandR and X-Resource headers
 #   tools/install-deps.sh test      the above, plus Xvfb, Xorg with the dummy video driver (the
 #                                   display tests' screen modes), the X tools and the window
 #                                   managers the window tests use, the packaging tests'
@@ -21,7 +22,7 @@
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-       libx11-dev libxrandr-dev)
+       libx11-dev libxrandr-dev libxres-dev)
 # The window managers: the backdrop is checked under three of different families.
 desktops=(openbox icewm metacity)
 # A real X server with RandR modes, outputs and gamma: Xvfb has one fixed mode.
@@ -29,9 +30,11 @@ modes=(xserver-xorg-core xserver-xorg-video-dummy)
 # The Wayland tier: compositors of three families with XWayland, grim for the wlroots ones'
 # screenshots (weston takes its own), and the X11 window managers of two more desktops.
 wayland=(weston sway cage xwayland grim mutter kwin-wayland xfwm4 kwin-x11 dbus util-linux)
-test=("${build[@]}" xvfb "${modes[@]}" xdotool imagemagick x11-utils x11-xserver-utils clang
-      libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream appstream-compose
-      libglib2.0-bin dpkg-dev man-db "${desktops[@]}" "${wayland[@]}")
+# The X-Resource library, which the launcher loads at run time to tell whose a window is.
+runtime=(libxres1)
+test=("${build[@]}" "${runtime[@]}" xvfb "${modes[@]}" xdotool imagemagick x11-utils
+      x11-xserver-utils clang libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream
+      appstream-compose libglib2.0-bin dpkg-dev man-db "${desktops[@]}" "${wayland[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
          imagemagick x11-utils "${desktops[@]}")
 # Windows children started by ctest's tests.

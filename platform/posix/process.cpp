@@ -212,54 +212,50 @@ int wait_for(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
-// Waits, without time-out, until the child has ended (not reaping it), reading the window
-// watch's events meanwhile. Returns at once where the kernel gives no descriptor for the child
-// (before Linux 5.3): the wait then only waits.
+// Waits, without time-out, until the child has ended (not reaping it), reading the events of
+// every other descriptor meanwhile: one poll over all of them, each in its slot (a negative
+// descriptor is left out by poll). Returns at once where the kernel gives no descriptor for
+// the child (before Linux 5.3): the wait then only waits.
 void wait_watching(pid_t pid, x11::ChildWindowWatch& watch) {
+    enum Slot { CHILD, WINDOW_WATCH, SLOTS };
     const OwnedDescriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     if (!child.is_open()) {
         return;
     }
+    // What Xlib read into its queue before the wait would wake no poll.
+    watch.on_readable();
     for (;;) {
-        pollfd descriptors[2] = {{child.get(), POLLIN, 0}, {watch.descriptor(), POLLIN, 0}};
-        const nfds_t count = descriptors[1].fd >= 0 ? 2 : 1;
-        if (::poll(descriptors, count, -1) < 0) {
+        pollfd descriptors[SLOTS] = {};
+        descriptors[CHILD] = {child.get(), POLLIN, 0};
+        descriptors[WINDOW_WATCH] = {watch.descriptor(), POLLIN, 0};
+        if (::poll(descriptors, SLOTS, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return;
         }
-        if (descriptors[0].revents != 0) {
+        if (descriptors[CHILD].revents != 0) {
             return;
         }
-        if (count == 2 && descriptors[1].revents != 0) {
+        if (descriptors[WINDOW_WATCH].revents != 0) {
             // A lost display ends the watch: its descriptor goes negative.
             watch.on_readable();
         }
     }
 }
 
-// The child's exit code as wait_for gives it; where the backdrop steps aside for a child's
-// window, it does so while the child runs and is back before this returns.
-int wait_for_child(pid_t pid) {
-    x11::ChildWindowWatch watch;
+// The child's exit code as wait_for gives it, the watch following the child meanwhile.
+int wait_for_child(pid_t pid, x11::ChildWindowWatch& watch) {
+    watch.follow(pid);
     if (watch.descriptor() >= 0) {
         wait_watching(pid, watch);
     }
     return wait_for(pid);
 }
 
-} // namespace
-
-namespace platform {
-
-// When the wait itself fails (a SIGCHLD set to be ignored reaps the child first), the
-// child has still run and ended: true, with the status -1.
-bool start_process_and_wait(const std::string& command_line, int& exit_status) {
-    const std::vector<std::string> words = split_command_line(command_line);
-    if (words.empty()) {
-        return false;
-    }
+// Starts the program of `words` as the running child, whose pid the termination signals are
+// then passed on to; false, with the failure reported, when no program could be started.
+bool start_child(const std::vector<std::string>& words, pid_t& pid) {
     // Held until the child's pid is noted, so that a signal that comes meanwhile is passed on.
     TerminationSignalsHeld held;
     // A launcher told to end while no child ran ends here, before it starts another. The check
@@ -268,7 +264,6 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
         held.release();
         end_if_told_to();
     }
-    pid_t pid = 0;
     std::string tried;
     Start start = first_guess(words.front(), words, pid, tried);
     std::string offered = tried;
@@ -287,11 +282,33 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
         return false;
     }
     note_running_child(pid);
-    held.release();
-    // The lines up to this start go out while the child starts, not while a player waits
-    // for it; a child that runs for hours finds them in the log already.
-    flush_session_log();
-    exit_status = wait_for_child(pid);
+    return true;
+}
+
+} // namespace
+
+namespace platform {
+
+// When the wait itself fails (a SIGCHLD set to be ignored reaps the child first), the
+// child has still run and ended: true, with the status -1.
+bool start_process_and_wait(const std::string& command_line, int& exit_status) {
+    const std::vector<std::string> words = split_command_line(command_line);
+    if (words.empty()) {
+        return false;
+    }
+    {
+        // Where the backdrop steps aside for a child's window, the watch is armed before the
+        // start and gone, the backdrop back, once the child has ended.
+        x11::ChildWindowWatch watch;
+        pid_t pid = 0;
+        if (!start_child(words, pid)) {
+            return false;
+        }
+        // The lines up to this start go out while the child starts, not while a player waits
+        // for it; a child that runs for hours finds them in the log already.
+        flush_session_log();
+        exit_status = wait_for_child(pid, watch);
+    }
     end_if_told_to();
     return true;
 }

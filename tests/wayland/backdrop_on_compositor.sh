@@ -5,8 +5,11 @@
 # shows the box that says so; a third has no menu program at all and shows, after the display
 # is put back and while the backdrop is still up, the box that ends a session that could not
 # play; a fourth, where Wine and MinGW-w64 are installed, runs a Windows child with a white
-# window (tests/wine/window_child.cpp) through Wine. Checked:
+# window (tests/wine/window_child.cpp) through Wine; a fifth holds the launcher right after the
+# child's start (an LD_PRELOAD library), while the child's window opens. Checked:
 #  - before a child's window opens, and between the two children, the screen is black;
+#  - another program's window, mapped while the child has none, leaves the backdrop up;
+#  - a window the child maps while the launcher is held after the start is seen;
 #  - each child's window is seen whole, in its colour, and is the active window with the input
 #    focus;
 #  - each box is seen (its grey face), is active with the input focus, and a click on its OK
@@ -16,7 +19,8 @@
 # weston); mutter and KWin take none headless, so there the window manager's own record
 # decides: the window is viewable and stands above the backdrop in _NET_CLIENT_LIST_STACKING.
 # Prints one line per check and fails when one failed.
-# Usage: backdrop_on_compositor.sh COMPOSITOR LAUNCHER X11_TEST_CHILD X11_TEST_TOOL SHOT_DIR
+# Usage: backdrop_on_compositor.sh COMPOSITOR LAUNCHER X11_TEST_CHILD X11_TEST_TOOL SPAWN_DELAY
+#        SHOT_DIR
 # Skipped (77) where the compositor or a tool is not installed.
 set -u
 here=${0%/*}
@@ -27,7 +31,8 @@ COMPOSITOR=$1
 LAUNCHER=$2
 X11_CHILD=$3
 X11_TEST_TOOL=$4
-SHOTS=$5/$COMPOSITOR
+SPAWN_DELAY=$5
+SHOTS=$6/$COMPOSITOR
 programs=$(compositor_programs "$COMPOSITOR")
 [[ -n $programs ]] || { echo "unknown compositor $COMPOSITOR (one of: $WAYLAND_COMPOSITORS)"; exit 2; }
 # shellcheck disable=SC2086  # one word per program
@@ -47,10 +52,12 @@ WORK=$(mktemp -d)
 # The compositor's user reaches its own directory in it.
 chmod 0755 "$WORK"
 LAUNCHER_PID=
+STRANGER_PID=
 FAILED=0
 
 cleanup() {
     [[ -n $LAUNCHER_PID ]] && kill "$LAUNCHER_PID" 2>/dev/null
+    [[ -n $STRANGER_PID ]] && kill "$STRANGER_PID" 2>/dev/null
     touch "$WORK"/ctl/*/blank.go "$WORK"/ctl/*/window.go 2>/dev/null
     stop_compositor
     rm -rf "$WORK"
@@ -134,6 +141,41 @@ focus_check() {
     else
         echo "n/a  $COMPOSITOR: $1 (no window gets the focus here, as the control run shows)"
     fi
+}
+
+# The backdrop stays up while another program, no child of the launcher's, has a window mapped.
+stranger_leaves_the_backdrop() {
+    "$X11_TEST_TOOL" window "a stranger" &
+    STRANGER_PID=$!
+    if wait_until 50 window_mapped "a stranger"; then
+        sleep 1
+        check "another program's window: the backdrop stays" window_mapped "$BACKDROP"
+    else
+        check "another program's window opens" false
+    fi
+    kill "$STRANGER_PID"
+    wait "$STRANGER_PID" 2>/dev/null
+    STRANGER_PID=
+}
+
+# The launcher held for 0.4 s after each start, as a debugger stopped there would, while the
+# child's window opens at once.
+held_session() {
+    local root=$WORK/held ctl=$WORK/ctl/held
+    mkdir -p "$root/DATA"
+    : >"$root/DATA/SETTING.HAL"
+    child_script "$root/mymenu" "$ctl" "$FIRST_COLOUR"
+    touch "$ctl/with_window" "$ctl/blank.go"
+    registry_file "$root"
+    start_launcher "$root" LD_PRELOAD="$SPAWN_DELAY" RRZ_SPAWN_DELAY_MS=400
+    if wait_until 100 exists "$ctl/window.ready"; then
+        check "held: the child's window is seen" wait_until 30 window_seen "$CHILD" \
+            "$FIRST_COLOUR" held
+    else
+        check "held: the child's window opens" false
+    fi
+    touch "$ctl/window.go"
+    check "held: the session ends with status 0" end_launcher
 }
 
 # The control run: the X11 test child alone, with no launcher. Headless weston has no keyboard
@@ -229,9 +271,10 @@ mkdir -p "$root/DATA"
 child_script "$root/3d_Eriruvu_Vudozo" "$WORK/ctl/first" "$FIRST_COLOUR"
 child_script "$root/mymenu" "$WORK/ctl/second" "$SECOND_COLOUR"
 registry_file "$root"
-start_launcher "$root"
+start_launcher "$root" RERAZOZ_TRACE=1
 if wait_until 100 exists "$WORK/ctl/first/blank.ready"; then
     check "before the first window: the screen is black" wait_until 30 screen_black blank
+    stranger_leaves_the_backdrop
     child_window "$WORK/ctl/first" "$FIRST_COLOUR" first
     touch "$WORK/ctl/first/window.go"
     if wait_until 100 exists "$WORK/ctl/second/blank.ready"; then
@@ -255,6 +298,14 @@ else
 fi
 check "the session ends with status 0" end_launcher
 check "after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
+case $COMPOSITOR in
+weston | sway | cage)
+    # Told by the window's owner (inside the window manager's frame on weston), not stepped
+    # aside for a window whose owner can't be told.
+    check "the child's window was told as the child's" \
+        grep -q "of process .*, the child's: the backdrop steps aside" "$WORK/stderr"
+    ;;
+esac
 
 echo "--- the box for the missing Wine"
 windows_program() { { printf 'MZ'; head -c 58 /dev/zero; printf '\x40\0\0\0PE\0\0\x4c\x01'; } >"$1"; }
@@ -276,6 +327,9 @@ start_launcher "$root"
 box_answered "$END_BOX" end-box
 check "end box: the session ends with status 0" end_launcher
 check "end box: after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
+
+echo "--- the child's window opens while the launcher is held after the start"
+held_session
 
 echo "--- a Windows child under Wine"
 if programs_for_part "the Windows child under $COMPOSITOR" wine wineboot wineserver \

@@ -4,17 +4,21 @@
 # session's end wait at most five seconds for it, then the launcher ends with one trace line
 # (none at all without the trace, though the session log takes the trace's lines), by the
 # signal that told it to end or else with status 0; a second termination signal while it
-# waits ends it at once. Each case prints a "ROW" line with the time the launcher took.
-# Usage: display_frozen_server.sh LAUNCHER
+# waits ends it at once. The same holds for the watch for a child's window, where the window
+# manager is one before whose full-screen windows the backdrop steps aside (a stand-in named
+# "wlroots wm"). Each case prints a "ROW" line with the time the launcher took.
+# Usage: display_frozen_server.sh LAUNCHER X11_TEST_TOOL
 set -u
 . "${0%/*}/xvfb.sh"
 . "${0%/*}/launcher_run.sh"
-require_programs Xvfb xrandr
+require_programs Xvfb xrandr xprop
 
 LAUNCHER=$1
+TOOL=$2
 CHILD=$(cd "${0%/*}" && pwd)/display_test_child.sh
 WORK=$(mktemp -d)
 LAUNCHER_PID=
+POSER_PID=
 # The launcher's bound, and what the checks allow around it for a loaded machine.
 BOUND_MS=5000
 EARLIEST_MS=4500
@@ -22,12 +26,15 @@ LATEST_MS=7500
 AT_ONCE_MS=1500
 EXPIRED="^rerazoz: display: the X server gave no answer for 5 s: the launcher ends"
 AGAIN="^rerazoz: display: told to end again: the launcher ends without waiting for the X server"
+WATCH_EXPIRED="^rerazoz: backdrop: the X server gave no answer for 5 s: the launcher ends"
+WATCH_AGAIN="^rerazoz: backdrop: told to end again: the launcher ends without waiting for the X server"
 
 thaw() { [ -n "${XVFB_PID:-}" ] && kill -CONT "$XVFB_PID" 2>/dev/null; }
 cleanup() {
     [ -n "$LAUNCHER_PID" ] && kill -KILL "$LAUNCHER_PID" 2>/dev/null
     touch "$WORK/ctl/go" 2>/dev/null
     thaw
+    [ -n "$POSER_PID" ] && kill "$POSER_PID" 2>/dev/null
     stop_xvfb
     rm -rf "$WORK"
 }
@@ -70,7 +77,8 @@ finish() {
     [ "$took" -ge "$4" ] || fail "$1: ended after $took ms, before the X server had $4 ms"
     [ "$took" -le "$5" ] || fail "$1: ended after $took ms, more than $5 ms"
     grep -q "$6" "$WORK/trace" || fail "$1: no trace line [$6]: $(cat "$WORK/trace")"
-    [ "$(grep -c -e "$EXPIRED" -e "$AGAIN" "$WORK/trace")" -eq 1 ] ||
+    [ "$(grep -c -e "$EXPIRED" -e "$AGAIN" -e "$WATCH_EXPIRED" -e "$WATCH_AGAIN" \
+        "$WORK/trace")" -eq 1 ] ||
         fail "$1: not one line for the end: $(cat "$WORK/trace")"
     thaw
 }
@@ -144,5 +152,31 @@ AGAIN_AT=$(now_ms)
 kill -TERM "$LAUNCHER_PID"
 finish "record, told by SIGTERM twice" 143 "$AGAIN_AT" 0 "$AT_ONCE_MS" "$AGAIN"
 [ ! -e "$WORK/ctl/runs" ] || fail "record, told twice: a child ran"
+echo "--- the server stops while the watch waits for the child's window"
+thaw
+"$TOOL" pose-as-wm "wlroots wm" &
+POSER_PID=$!
+wait_until 50 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+    fail "no window manager's check window"
+# told_in_the_watch: the child runs while the watch waits for its window, the server stops and
+# SIGTERM tells the launcher to end; it passes the signal on. Sets TOLD (milliseconds).
+told_in_the_watch() {
+    start_session
+    wait_until 100 exists "$WORK/ctl/ready" || fail "the watched child did not start"
+    wait_until 50 grep -q "the backdrop steps aside for each child's window" "$WORK/trace" ||
+        fail "the watch is not armed: $(cat "$WORK/trace")"
+    freeze
+    TOLD=$(now_ms)
+    kill -TERM "$LAUNCHER_PID"
+    wait_until 50 grep -qx TERM "$WORK/ctl/child_signal" ||
+        fail "SIGTERM was not passed on to the watched child"
+}
+told_in_the_watch
+finish "watch, told by SIGTERM" 143 "$TOLD" "$EARLIEST_MS" "$LATEST_MS" "$WATCH_EXPIRED"
+told_in_the_watch
+sleep 0.5
+AGAIN_AT=$(now_ms)
+kill -TERM "$LAUNCHER_PID"
+finish "watch, told by SIGTERM twice" 143 "$AGAIN_AT" 0 "$AT_ONCE_MS" "$WATCH_AGAIN"
 echo "bound: $BOUND_MS ms"
 echo "PASS"

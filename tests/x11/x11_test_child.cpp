@@ -7,7 +7,8 @@
 //
 // RRZ_X11_CHILD_COLOUR (RRGGBB) paints the window in another colour, so that a test with two
 // children tells them apart on a screenshot; a file "full_screen" makes it ask for the whole
-// screen (_NET_WM_STATE_FULLSCREEN at its map), as a game does.
+// screen (_NET_WM_STATE_FULLSCREEN at its map), as a game does. The window names its process
+// (_NET_WM_PID), as toolkits and Wine do.
 #include "child_control.h"
 
 #include <X11/Xatom.h>
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +53,9 @@ void show_window(Display* display, bool full_screen) {
         XCreateWindow(display, RootWindow(display, screen), 100, 80, 240, 160, 0, CopyFromParent,
                       InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     XStoreName(display, window, "x11 test child");
+    const long pid = ::getpid();
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     if (full_screen) {
         ask_for_full_screen(display, window);
     }

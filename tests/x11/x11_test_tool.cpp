@@ -14,6 +14,11 @@
 //                                     window does (_NET_SUPPORTING_WM_CHECK), for a minute or
 //                                     until killed, managing nothing
 //   x11_test_tool popup               shows a menu-like (override-redirect) window for a second
+//   x11_test_tool window NAME         shows a plain top-level window titled NAME, which names no
+//                                     process (no _NET_WM_PID), for a minute or until killed
+//   x11_test_tool flash               maps a plain top-level window, destroys it at once, prints
+//                                     "destroyed" and keeps its connection for five seconds (so
+//                                     no other client is given the window's id meanwhile)
 //   x11_test_tool stacking            prints the titles of the window manager's clients, one
 //                                     a line, bottom first (_NET_CLIENT_LIST_STACKING), with
 //                                     "(unmapped)" after those not viewable
@@ -221,6 +226,32 @@ bool popup(Display* display) {
     return true;
 }
 
+bool window(Display* display, const char* name) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 300, 200, 120, 90, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWBackPixel, &attributes);
+    XStoreName(display, window, name);
+    XMapWindow(display, window);
+    XSync(display, False);
+    sleep(60);
+    return true;
+}
+
+bool flash(Display* display) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, 60, 40,
+                                              0, 0, WhitePixel(display, DefaultScreen(display)));
+    XMapWindow(display, window);
+    XSync(display, False);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    std::printf("destroyed\n");
+    std::fflush(stdout);
+    sleep(5);
+    return true;
+}
+
 bool close_request(Display* display, const char* name) {
     const Window window = find_named(display, DefaultRootWindow(display), name);
     if (window == 0) {
@@ -243,11 +274,12 @@ bool close_request(Display* display, const char* name) {
 int main(int argc, char** argv) {
     const std::string action = argc > 1 ? argv[1] : "";
     const char* argument = argc > 2 ? argv[2] : "";
-    const bool no_argument =
-        action == "focus" || action == "active" || action == "stacking" || action == "popup";
+    const bool no_argument = action == "focus" || action == "active" || action == "stacking" ||
+                             action == "popup" || action == "flash";
     if (argc != (no_argument ? 2 : 3)) {
         std::fprintf(stderr, "usage: x11_test_tool paint-root RRGGBB | close-request NAME | "
-                             "frame NAME | focus | active | stacking | pose-as-wm NAME | popup\n");
+                             "frame NAME | focus | active | stacking | pose-as-wm NAME | popup | "
+                             "window NAME | flash\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -272,6 +304,10 @@ int main(int argc, char** argv) {
         done = pose_as_wm(display, argument);
     } else if (action == "popup") {
         done = popup(display);
+    } else if (action == "window") {
+        done = window(display, argument);
+    } else if (action == "flash") {
+        done = flash(display);
     } else {
         XCloseDisplay(display);
         return 2;

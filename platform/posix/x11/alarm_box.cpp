@@ -3,9 +3,9 @@
 
 #include "box_placement.h"
 #include "primary_output.h"
-#include "standard_error.h"
 #include "termination_signals.h"
 #include "window_properties.h"
+#include "x_answer_bound.h"
 #include "xlib_loader.h"
 
 #include <X11/keysym.h>
@@ -284,17 +284,6 @@ void wait_for_dismissal(Box& box) {
     }
 }
 
-// The lines for an end within a bound, made in advance: the end comes from a signal handler.
-std::string no_answer_line(const std::string& what) {
-    return trace_line_text("box: the X server gave no answer for " +
-                           std::to_string(X_ANSWER_SECONDS) + " s: the launcher ends " + what);
-}
-
-std::string told_again_line() {
-    return trace_line_text(
-        "box: told to end again: the launcher ends without waiting for the X server");
-}
-
 } // namespace
 
 // The waits on the X server around the player's (the connection's opening, the box's making,
@@ -302,8 +291,8 @@ std::string told_again_line() {
 // frozen server can't hold a launcher told to end; the player's own answer is waited for
 // without limit, as a signal to end takes the box away.
 bool show_alarm_box(const char* text, const char* caption) {
-    std::optional<WaitBound> bound;
-    bound.emplace(X_ANSWER_SECONDS, no_answer_line("without its box"), told_again_line());
+    std::optional<XAnswerBound> bound;
+    bound.emplace("box", " without its box");
     const std::unique_ptr<Connection> connection = open_connection();
     if (!connection) {
         return false;
@@ -314,8 +303,7 @@ bool show_alarm_box(const char* text, const char* caption) {
         show_box(box);
         bound.reset();
         wait_for_dismissal(box);
-        bound.emplace(X_ANSWER_SECONDS, no_answer_line("without closing its box"),
-                      told_again_line());
+        bound.emplace("box", " without closing its box");
         close_box(box);
     }
     return true;

@@ -15,11 +15,11 @@
 #include "backdrop_aside.h"
 
 #include "platform.h"
+#include "window_properties.h"
 
 #include <X11/Xatom.h>
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,46 +32,6 @@ bool g_stepped_aside = false;
 
 Atom atom(const Connection& c, const char* name) {
     return c.xlib().intern_atom(c.display(), name, False);
-}
-
-// A window's property as the server holds it: its item size and its bytes, up to `longs`
-// 32-bit units; format 0 when it is not there.
-struct Property {
-    int format = 0;
-    unsigned long count = 0;
-    std::string bytes;
-};
-
-Property read_property(const Connection& c, Window window, const char* name, Atom type,
-                       long longs) {
-    Atom actual = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    Property property;
-    if (c.xlib().get_window_property(c.display(), window, atom(c, name), 0, longs, False, type,
-                                     &actual, &property.format, &property.count, &after,
-                                     &data) != Success) {
-        return {};
-    }
-    if (data != nullptr) {
-        // Xlib gives 32-bit items as longs.
-        const std::size_t item = property.format == 32   ? sizeof(long)
-                                 : property.format == 16 ? sizeof(short)
-                                                         : 1;
-        property.bytes.assign(reinterpret_cast<const char*>(data), property.count * item);
-        c.xlib().free(data);
-    }
-    return property;
-}
-
-// A property of one item, 0 when it is not there.
-unsigned long first_long(const Connection& c, Window window, const char* name, Atom type) {
-    const Property property = read_property(c, window, name, type, 1);
-    unsigned long value = 0;
-    if (property.format == 32 && property.count == 1) {
-        std::memcpy(&value, property.bytes.data(), sizeof value);
-    }
-    return value;
 }
 
 // The name the window manager gives itself on its check window (EWMH), empty without one.

@@ -1,10 +1,19 @@
 #include "child_window_watch.h"
 
 #include "backdrop_aside.h"
+#include "platform.h"
+#include "window_owner.h"
+#include "x_answer_bound.h"
 #include "xlib_loader.h"
+
+#include <cstdio>
+#include <string>
 
 namespace platform::posix::x11 {
 namespace {
+
+// The trace's name for the watch's part, as the bound's lines give it.
+constexpr const char* PART = "backdrop";
 
 Connection* live_connection() {
     Connection* c = process_connection();
@@ -24,11 +33,58 @@ void discard_events(const Connection& c) {
     }
 }
 
+std::string hex(Window window) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lx", window);
+    return text;
+}
+
+void trace_judgement(Window mapped, const Judgement& j) {
+    std::string line = "backdrop: window " + hex(mapped) + " mapped";
+    if (j.descent == Descent::gone) {
+        line += " and gone before it was judged: nothing to step aside for";
+    } else if (j.descent == Descent::unknown) {
+        line += ", whose owner can't be told: the backdrop steps aside";
+    } else {
+        line += j.window != mapped ? ", client " + hex(j.window) : std::string();
+        line += ", of process " + std::to_string(j.owner.pid) + " (" + j.owner.told_by + ")" +
+                (j.descent == Descent::of_it ? ", the child's: the backdrop steps aside"
+                                             : ", another program's: the backdrop stays");
+    }
+    write_trace_line(line);
+}
+
+// The watch's one rule: the backdrop steps aside for a window mapped on the root that is the
+// child's or a descendant's, or whose owner can't be told (nothing says it isn't the child's);
+// never for the backdrop itself or its frame, a popup (override-redirect), another program's
+// window, or a window already destroyed again, which there is nothing to show of.
+bool steps_aside_for(const Connection& c, const XMapEvent& map, pid_t child) {
+    if (map.override_redirect || is_backdrop_or_its_frame(c, map.window)) {
+        return false;
+    }
+    const Judgement judgement = judge_window(c, map.window, child);
+    if (trace_enabled()) {
+        trace_judgement(map.window, judgement);
+    }
+    return judgement.descent == Descent::of_it || judgement.descent == Descent::unknown;
+}
+
 } // namespace
 
 ChildWindowWatch::ChildWindowWatch() {
     const Connection* c = live_connection();
-    if (c == nullptr || backdrop_window() == 0 || !backdrop_must_step_aside()) {
+    if (c == nullptr || backdrop_window() == 0) {
+        return;
+    }
+    // The window manager's name is asked of the server once; after that, a desktop that keeps
+    // the backdrop below the children costs no bound at each start.
+    static bool window_manager_known = false;
+    if (window_manager_known && !backdrop_must_step_aside()) {
+        return;
+    }
+    const XAnswerBound bound(PART, " before the child's start");
+    window_manager_known = true;
+    if (!backdrop_must_step_aside()) {
         return;
     }
     select_on_root(*c, SubstructureNotifyMask);
@@ -40,6 +96,7 @@ ChildWindowWatch::~ChildWindowWatch() {
     if (!watching_) {
         return;
     }
+    const XAnswerBound bound(PART, " after the child's end");
     if (const Connection* c = live_connection()) {
         select_on_root(*c, NoEventMask);
         discard_events(*c);
@@ -52,6 +109,8 @@ int ChildWindowWatch::descriptor() const {
     return watching_ && c != nullptr ? ConnectionNumber(c->display()) : -1;
 }
 
+// The events go on being read after the child's window has come, so that they don't pile up
+// in the server for the child's whole run; only the judging asks the server anything.
 void ChildWindowWatch::on_readable() {
     const Connection* c = live_connection();
     if (!watching_ || c == nullptr) {
@@ -61,8 +120,12 @@ void ChildWindowWatch::on_readable() {
     while (c->xlib().pending(c->display()) > 0 && !c->lost()) {
         XEvent event;
         c->xlib().next_event(c->display(), &event);
-        if (event.type == MapNotify && !event.xmap.override_redirect &&
-            !is_backdrop_or_its_frame(*c, event.xmap.window)) {
+        if (event.type != MapNotify || child_window_seen_) {
+            continue;
+        }
+        const XAnswerBound bound(PART, " while the child runs");
+        if (steps_aside_for(*c, event.xmap, child_)) {
+            child_window_seen_ = true;
             step_aside();
         }
     }

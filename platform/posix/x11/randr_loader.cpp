@@ -1,14 +1,9 @@
 #include "randr_loader.h"
 
-#include <dlfcn.h>
+#include "library_table.h"
 
 namespace platform::posix::x11 {
 namespace {
-
-template <typename Function> bool look_up(void* handle, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(handle, name));
-    return function != nullptr;
-}
 
 // The table is all or nothing: it stops at the first function missing.
 bool look_up_all(void* handle, RandrFunctions& f) {
@@ -19,25 +14,11 @@ bool look_up_all(void* handle, RandrFunctions& f) {
     return found;
 }
 
-// Never unloaded: the library registers itself with libX11 as the extension's owner, and
-// libX11 calls back into it when a display closes.
-const RandrFunctions* load() {
-    static RandrFunctions functions{};
-    void* handle = ::dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (handle == nullptr) {
-        return nullptr;
-    }
-    if (!look_up_all(handle, functions)) {
-        ::dlclose(handle);
-        return nullptr;
-    }
-    return &functions;
-}
-
 } // namespace
 
 const RandrFunctions* randr() {
-    static const RandrFunctions* functions = load();
+    static RandrFunctions table{};
+    static const RandrFunctions* functions = load_table("libXrandr.so.2", table, look_up_all);
     return functions;
 }
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 
+#include <cstring>
 #include <unistd.h>
 
 namespace platform::posix::x11 {
@@ -84,6 +85,38 @@ void set_longs(const Connection& c, Window window, const char* property, Atom ty
     c.xlib().change_property(c.display(), window, atom(c, property), type, 32, PropModeReplace,
                              reinterpret_cast<const unsigned char*>(values.data()),
                              static_cast<int>(values.size()));
+}
+
+Property read_property(const Connection& c, Window window, const char* name, Atom type,
+                       long longs) {
+    Atom actual = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Property property;
+    if (c.xlib().get_window_property(c.display(), window, atom(c, name), 0, longs, False, type,
+                                     &actual, &property.format, &property.count, &after,
+                                     &data) != Success) {
+        return {};
+    }
+    property.window_found = true;
+    if (data != nullptr) {
+        // Xlib gives 32-bit items as longs.
+        const std::size_t item = property.format == 32   ? sizeof(long)
+                                 : property.format == 16 ? sizeof(short)
+                                                         : 1;
+        property.bytes.assign(reinterpret_cast<const char*>(data), property.count * item);
+        c.xlib().free(data);
+    }
+    return property;
+}
+
+unsigned long first_long(const Connection& c, Window window, const char* name, Atom type) {
+    const Property property = read_property(c, window, name, type, 1);
+    unsigned long value = 0;
+    if (property.format == 32 && property.count == 1) {
+        std::memcpy(&value, property.bytes.data(), sizeof value);
+    }
+    return value;
 }
 
 } // namespace platform::posix::x11

@@ -1,5 +1,6 @@
 // The properties by which a window manager knows the launcher's top-level windows (the
-// backdrop and the alarm box): one owner, so that both say the same things the same way.
+// backdrop and the alarm box): one owner, so that both say the same things the same way. And
+// the one reader of what a window's property holds, the launcher's own or another's.
 #pragma once
 
 #include "xlib_loader.h"
@@ -43,5 +44,21 @@ void set_window_properties(const Connection& c, Window window, const WindowPrope
 // Sets `property` to `values` of format 32 (C longs on the client side, whatever their size).
 void set_longs(const Connection& c, Window window, const char* property, Atom type,
                const std::vector<long>& values);
+
+// A window's property as the server holds it: its item size and its bytes; format 0 when it is
+// not there, `window_found` false as well when the window is not.
+struct Property {
+    int format = 0;
+    unsigned long count = 0;
+    std::string bytes;
+    bool window_found = false;
+};
+
+// Reads up to `longs` 32-bit units of the property `name` of the type `type` (AnyPropertyType
+// for any); with `longs` 0 it tells only whether the property is there.
+Property read_property(const Connection& c, Window window, const char* name, Atom type, long longs);
+
+// A property of one 32-bit item, 0 when it is not there.
+unsigned long first_long(const Connection& c, Window window, const char* name, Atom type);
 
 } // namespace platform::posix::x11

@@ -1,5 +1,6 @@
 #include "xlib_loader.h"
 
+#include "library_table.h"
 #include "platform.h"
 #include "wayland_session.h"
 
@@ -11,11 +12,6 @@ namespace platform::posix::x11 {
 namespace {
 
 constexpr const char* XLIB_SONAME = "libX11.so.6";
-
-template <typename Function> bool look_up(void* handle, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(handle, name));
-    return function != nullptr;
-}
 
 // Stops at the first function missing: the table is all or nothing.
 bool look_up_all(void* handle, Functions& f) {
