@@ -296,21 +296,24 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
     if (words.empty()) {
         return false;
     }
+    bool started = false;
     {
         // Where the backdrop steps aside for a child's window, the watch is armed before the
         // start and gone, the backdrop back, once the child has ended.
         x11::ChildWindowWatch watch;
         pid_t pid = 0;
-        if (!start_child(words, pid)) {
-            return false;
+        started = start_child(words, pid);
+        if (started) {
+            // The lines up to this start go out while the child starts, not while a player
+            // waits for it; a child that runs for hours finds them in the log already.
+            flush_session_log();
+            exit_status = wait_for_child(pid, watch);
         }
-        // The lines up to this start go out while the child starts, not while a player waits
-        // for it; a child that runs for hours finds them in the log already.
-        flush_session_log();
-        exit_status = wait_for_child(pid, watch);
     }
+    // A signal that took away the box of a start that failed (the Wine box) ends the launcher
+    // here, as one during a child's run does, before the launch loop writes anything more.
     end_if_told_to();
-    return true;
+    return started;
 }
 
 } // namespace platform

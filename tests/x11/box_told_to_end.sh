@@ -4,6 +4,8 @@
 #  - the box at the session's end: the signal takes it away and the launcher ends by it;
 #  - the registry alarm, shown before anything else: the launcher ends by the signal before
 #    start-up writes "Call_to" into the current directory's DATA and before the backdrop;
+#  - the "Wine is needed" box of the game: the launcher ends by the signal before the launch
+#    loop writes anything after the failed start;
 #  - the "Wine is needed" box about to open on an X server that gives no answer (stopped): the
 #    box's wait on the server is bounded as the display's record is, so the launcher ends five
 #    seconds after the box began, by the signal that told it to end (else with status 0), and
@@ -99,6 +101,23 @@ mapped=$(grep -c "^MapNotify" "$WORK/events")
 grep -q "told to end by signal 15$" "$WORK/state/rerazoz/session.log" ||
     fail "the log does not have the end: $(cat "$WORK/state/rerazoz/session.log")"
 echo "ok: SIGTERM at the registry alarm: status 143, no menu-system file, no backdrop"
+
+echo "--- the Wine box of the game, in the demo mode"
+# The game's start fails (a Windows program without Wine) and its box comes; told to end
+# there, the launcher ends by the signal before the launch loop writes the demo's "Exit".
+fresh "$WORK/game" key
+printf '#!/bin/sh\nprintf "[MenuSystem]\\r\\nCall_to=Start\\r\\nEnds_in=FOR_DEMO\\r\\n" >DATA/VT_MENUSYSTEM.INI\n' \
+    >"$WORK/game/mymenu"
+chmod +x "$WORK/game/mymenu"
+{ printf 'MZ'; head -c 58 /dev/zero; printf '\x40\x00\x00\x00PE\x00\x00'; } \
+    >"$WORK/game/gameProject.exe"
+run_in "$WORK/game" RERAZOZ_WINE="$WORK/no-wine-here"
+wait_until 150 viewable "Rerazoz: Wine is needed" || fail "no Wine box: $(cat "$WORK/stderr")"
+kill -TERM "$LAUNCHER_PID"
+expect_launcher_status "SIGTERM at the game's Wine box" 143 50 "$WORK/stderr"
+grep -q "^Call_to=Start" "$WORK/game/DATA/VT_MENUSYSTEM.INI" ||
+    fail "the launcher told to end wrote on: $(cat "$WORK/game/DATA/VT_MENUSYSTEM.INI")"
+echo "ok: SIGTERM at the game's Wine box: status 143, nothing written after it"
 
 echo "--- the Wine box about to open on an X server that gives no answer"
 # The set-up program runs first (no graphics settings file) and holds the launcher while the
