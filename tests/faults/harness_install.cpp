@@ -139,6 +139,9 @@ RunOptions Install::launch_options(const Environment& extra) const {
     options.env = {{"RERAZOZ_REGISTRY", (work_ / "rerazoz.reg").string()},
                    {"XDG_CONFIG_HOME", (work_ / "config").string()},
                    {"XDG_STATE_HOME", (work_ / "state").string()},
+                   // The session lock's place: a desktop's own would let tests that run at
+                   // the same time refuse each other.
+                   {"XDG_RUNTIME_DIR", (work_ / "runtime").string()},
                    {"DISPLAY", ""},
                    {"RERAZOZ_TRACE", "1"},
                    {"RRZ_FAULT_PLAN", (work_ / "plan.txt").string()},

@@ -69,7 +69,7 @@ start_launcher() {
     local root=$1
     shift
     rm -rf "$WORK/ctl" && mkdir -p "$WORK/ctl"
-    (cd "$root" && exec env XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_X11_CHILD_DIR="$WORK/ctl" \
+    (cd "$root" && exec env XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime" RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_X11_CHILD_DIR="$WORK/ctl" \
         "$@" "$LAUNCHER" 2>"$WORK/stderr") &
     LAUNCHER_PID=$!
 }
