@@ -144,5 +144,6 @@ bool well_formed(const std::string& bytes, std::string& problem);
 
 // Paths of the built programs.
 std::string launcher_program();
+std::string setup_program();
 std::string profile_tool();
 std::string fault_child_program();
