@@ -1,6 +1,7 @@
 #include "session_frame.h"
 
 #include "display.h"
+#include "screen_saver.h"
 #include "session_faults.h"
 #include "session_lock.h"
 #include "session_log.h"
@@ -43,6 +44,7 @@ int run_in_session_frame(const std::function<int()>& session) {
     tell_if_no_session_lock();
     record_display();
     const int status = session();
+    release_screen_saver();
     put_back_display();
     end_if_told_to();
     // On the player's own desktop again, the one box that says why nothing could be played.
