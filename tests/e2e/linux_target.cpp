@@ -50,6 +50,7 @@ class LinuxTarget : public Target {
                                      {"XDG_CONFIG_HOME", config_home_.string()},
                                      {"XDG_STATE_HOME", (config_home_ / "state").string()},
                                      {"XDG_RUNTIME_DIR", (config_home_ / "runtime").string()},
+                                     {"DBUS_SESSION_BUS_ADDRESS", ""},
                                      // No display: the alarm is a line on standard error.
                                      {"DISPLAY", ""}};
         all.insert(all.end(), env.begin(), env.end());
