@@ -1,9 +1,9 @@
 #include "saver_suspend.h"
 
+#include "run_time_library.h"
 #include "xlib_loader.h"
 
 #include <X11/extensions/scrnsaver.h>
-#include <dlfcn.h>
 
 namespace platform::posix::x11 {
 
@@ -20,33 +20,15 @@ struct XssFunctions {
 #undef RRZ_XSS_FIELD
 };
 
-template <typename Function> bool look_up(void* handle, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(handle, name));
-    return function != nullptr;
-}
-
-// Never unloaded: the library registers itself with libX11 as the extension's owner, and
-// libX11 calls back into it when a display closes.
-const XssFunctions* load() {
-    static XssFunctions functions{};
-    void* handle = ::dlopen("libXss.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (handle == nullptr) {
-        return nullptr;
-    }
-    bool found = true;
-#define RRZ_XSS_LOOK_UP(field, name) found = found && look_up(handle, #name, functions.field);
-    RRZ_XSS_FUNCTIONS(RRZ_XSS_LOOK_UP)
-#undef RRZ_XSS_LOOK_UP
-    if (!found) {
-        ::dlclose(handle);
-        return nullptr;
-    }
-    return &functions;
-}
-
 const XssFunctions* xss() {
-    static const XssFunctions* functions = load();
-    return functions;
+    static XssFunctions functions{};
+    static const XssFunctions* loaded =
+        load_table("libXss.so.1", functions, [](void* handle, XssFunctions& table) {
+            bool found = true;
+            RRZ_XSS_FUNCTIONS(RRZ_LOOK_UP_FUNCTION)
+            return found;
+        });
+    return loaded;
 }
 
 // Suspend came with version 1.1 of the extension.

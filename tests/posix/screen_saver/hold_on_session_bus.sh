@@ -4,10 +4,12 @@
 # Inhibit while the game's program runs and its UnInhibit after, the same through the desktop
 # portal where only that is there, the hold let go before an end by a signal; and the session
 # as it is without one (no bus, a bus without either service, a bus that never answers), with
-# one line in the trace. Without a display, so the X server's own screen saver plays no part.
-# Usage: hold_on_session_bus.sh LAUNCHER
+# one line in the trace; so it is with a libdbus that lacks its functions. Without a display, so
+# the X server's own screen saver plays no part.
+# Usage: hold_on_session_bus.sh LAUNCHER FAKE_LIBDBUS_DIR
 set -u
 LAUNCHER=$1
+FAKE_DBUS=$2
 HERE=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
 PYTHON=/usr/bin/python3
 
@@ -134,6 +136,16 @@ finish "no service" 0
 grep -q 'org.freedesktop.ScreenSaver gave no hold (org.freedesktop.DBus.Error.ServiceUnknown' "$WORK/trace" ||
     fail "no service: the line does not say why: $(grep 'screen saver' "$WORK/trace")"
 echo "ok: a bus without the services: one line"
+
+# A libdbus without its functions, on a bus with the service: one line, and no hold asked.
+serve screen_saver_service.py org.freedesktop.ScreenSaver
+start LD_LIBRARY_PATH="$FAKE_DBUS"
+finish "a libdbus without its functions" 0
+[ "$(saver_lines)" -eq 1 ] && grep -q 'screen saver: libdbus-1.so.3 can.t be loaded' "$WORK/trace" ||
+    fail "a libdbus without its functions: $(grep 'screen saver' "$WORK/trace")"
+[ "$(calls Inhibit)" -eq 0 ] || fail "a hold was asked through a libdbus without its functions"
+echo "ok: a libdbus without its functions: one line"
+unserve
 
 # No bus at all: one line.
 start DBUS_SESSION_BUS_ADDRESS=
