@@ -37,7 +37,7 @@ idle_then() {
 
 start_xvfb || fail "no Xvfb server came up"
 xset s 1 0 || fail "can't set the screen saver's time-out"
-"$SAVER_STATE" >/dev/null || { echo "SKIPPED: the X server has no MIT-SCREEN-SAVER"; exit 77; }
+"$SAVER_STATE" >/dev/null || skip_because "this Xvfb has no MIT-SCREEN-SAVER extension"
 idle_then on "without the launcher"
 echo "ok: the X server's screen saver starts after a second without input"
 

@@ -11,17 +11,15 @@ set -u
 LAUNCHER=$1
 FAKE_DBUS=$2
 HERE=$(cd "${BASH_SOURCE[0]%/*}" && pwd)
+# Debian's own, which python3-dbusmock installs into, whatever python3 comes first on PATH.
 PYTHON=/usr/bin/python3
+# shellcheck source=tests/support/skips.sh
+. "$HERE/../../support/skips.sh"
 
 if [ -z "${RRZ_ON_TEST_BUS:-}" ]; then
-    missing=()
-    command -v dbus-run-session >/dev/null 2>&1 || missing+=("dbus-run-session (Debian: dbus-daemon)")
-    command -v dbus-send >/dev/null 2>&1 || missing+=("dbus-send (Debian: dbus-bin)")
-    "$PYTHON" -c 'import dbusmock' 2>/dev/null || missing+=("python3-dbusmock")
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "SKIPPED: not installed: ${missing[*]}"
-        exit 77
-    fi
+    require_programs dbus-run-session dbus-send
+    "$PYTHON" -c 'import dbusmock' 2>/dev/null ||
+        skip_for_missing "python3-dbusmock for $PYTHON" python3-dbusmock
     # A session bus of the test's own, gone with it, on which only the stand-ins run.
     exec env RRZ_ON_TEST_BUS=1 dbus-run-session --config-file="$HERE/test_bus.conf" -- \
         bash "$0" "$@"
