@@ -61,5 +61,5 @@ grep -q "screen saver: the X server's own let go" "$WORK/stderr" ||
 echo "ok: let go at the session's end, with the launcher still running"
 
 kill -TERM "$LAUNCHER_PID"
-wait_until 100 launcher_gone || fail "the launcher did not end when told to"
+expect_launcher_status "told to end while the box is up" 143 100 "$WORK/stderr"
 echo "PASS: the X server's own screen saver suspended while the game's programs run"
