@@ -64,15 +64,16 @@ IdleInhibit::~IdleInhibit() {
 }
 
 std::string IdleInhibit::hold() {
-    const DbusFunctions* dbus = screen_saver::dbus();
-    if (dbus == nullptr) {
-        return "screen saver: libdbus-1.so.3 can't be loaded" + NOT_HELD;
-    }
+    // The bus first: without one, libdbus and the libraries it needs are never loaded.
     const std::optional<std::string> address = session_bus_address();
     if (!address) {
         return "screen saver: no session bus (DBUS_SESSION_BUS_ADDRESS is unset, and "
                "XDG_RUNTIME_DIR holds no bus)" +
                NOT_HELD;
+    }
+    const DbusFunctions* dbus = screen_saver::dbus();
+    if (dbus == nullptr) {
+        return "screen saver: libdbus-1.so.3 can't be loaded" + NOT_HELD;
     }
     bus_ = std::make_unique<BusConnection>(*dbus, *address);
     if (bus_->get() == nullptr) {
