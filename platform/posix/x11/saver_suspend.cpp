@@ -1,6 +1,6 @@
 #include "saver_suspend.h"
 
-#include "run_time_library.h"
+#include "library_table.h"
 #include "xlib_loader.h"
 
 #include <X11/extensions/scrnsaver.h>
@@ -20,15 +20,19 @@ struct XssFunctions {
 #undef RRZ_XSS_FIELD
 };
 
+// The table is all or nothing: it stops at the first function missing.
+bool look_up_all(void* handle, XssFunctions& f) {
+    bool found = true;
+#define RRZ_XSS_LOOK_UP(field, name) found = found && look_up(handle, #name, f.field);
+    RRZ_XSS_FUNCTIONS(RRZ_XSS_LOOK_UP)
+#undef RRZ_XSS_LOOK_UP
+    return found;
+}
+
 const XssFunctions* xss() {
-    static XssFunctions functions{};
-    static const XssFunctions* loaded =
-        load_table("libXss.so.1", functions, [](void* handle, XssFunctions& table) {
-            bool found = true;
-            RRZ_XSS_FUNCTIONS(RRZ_LOOK_UP_FUNCTION)
-            return found;
-        });
-    return loaded;
+    static XssFunctions table{};
+    static const XssFunctions* functions = load_table("libXss.so.1", table, look_up_all);
+    return functions;
 }
 
 // Suspend came with version 1.1 of the extension.
