@@ -152,10 +152,10 @@ finish "no bus" 0
     fail "no bus: $(grep 'screen saver' "$WORK/trace")"
 echo "ok: no bus: one line"
 
-# A bus that takes the connection and never answers: it holds the session up for its bound
-# (1.5 s) at most, before the menu starts.
+# A bus that takes the connection and never answers: the menu starts at once, the hold gives up
+# within its bound (1.5 s) while the menu runs, and the session ends as it would.
 "$PYTHON" -c '
-import socket, sys, time
+import socket, sys
 listener = socket.socket(socket.AF_UNIX)
 listener.bind(sys.argv[1])
 listener.listen(8)
@@ -168,11 +168,12 @@ wait_for 50 test -S "$WORK/silent-bus" || fail "no silent bus"
 began=$(date +%s%N)
 start DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/silent-bus"
 waited=$((($(date +%s%N) - began) / 1000000))
+[ "$waited" -lt 1000 ] || fail "a silent bus held the menu's start for $waited ms"
+wait_for 40 grep -q 'gave no answer within 1500 ms' "$WORK/trace" ||
+    fail "a silent bus: the hold did not give up within its bound: $(grep 'screen saver' "$WORK/trace")"
 finish "a silent bus" 0
-[ "$(saver_lines)" -eq 1 ] && grep -q 'gave no answer within 1500 ms' "$WORK/trace" ||
-    fail "a silent bus: $(grep 'screen saver' "$WORK/trace")"
-[ "$waited" -lt 4000 ] || fail "a silent bus held the menu's start for $waited ms"
-echo "ok: a bus that never answers: the menu started after $waited ms, one line"
+[ "$(saver_lines)" -eq 1 ] || fail "a silent bus: $(grep 'screen saver' "$WORK/trace")"
+echo "ok: a bus that never answers: the menu started after $waited ms, the hold gave up, one line"
 unserve
 
 echo "PASS: the screen saver held off over the session bus"
