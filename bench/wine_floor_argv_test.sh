@@ -41,7 +41,7 @@ chmod +x "$work/wine"
 cycles=5
 export RERAZOZ_REGISTRY=$work/rerazoz.reg RERAZOZ_WINE=$work/wine RRZ_BENCH_RUNNER=$work/wine
 export RRZ_BENCH_LOG=$work/handover.log RRZ_BENCH_PROFILE=$root/DATA/VT_MENUSYSTEM.INI
-export XDG_STATE_HOME=$work/state
+export XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
 export RRZ_BENCH_CYCLES=$cycles BENCH_CHILD=$child
 unset DISPLAY RERAZOZ_TRACE
 

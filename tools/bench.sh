@@ -113,7 +113,7 @@ linux_startup() { # linux_startup LABEL: the launcher, then the baseline
     echo "$1"
     (cd "$layout/root" &&
         export RERAZOZ_REGISTRY=$layout/rerazoz.reg RRZ_BENCH_LOG=$layout/handover.log \
-            XDG_STATE_HOME=$layout/state \
+            XDG_STATE_HOME=$layout/state XDG_RUNTIME_DIR=$layout/runtime \
             RRZ_BENCH_PROFILE=$layout/root/DATA/VT_MENUSYSTEM.INI RRZ_BENCH_CYCLES=0 &&
         printf '  launcher: ' && probe "$layout/handover.log" "$build/rerazoz" &&
         printf '  baseline: ' && probe "$layout/handover.log" "$bench/rrz-bench-baseline" 0 \

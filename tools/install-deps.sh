@@ -1,15 +1,18 @@
 #!/bin/bash
 # Installs the Debian 12 packages that a build needs, only those still missing.
 #
-#   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, the Xlib,
-#                                   RandR and X-Resource headers
+#   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, the headers of
+#                                   Xlib, RandR, X-Resource, the X screen saver extension and
+#                                   D-Bus (the libraries themselves are loaded at run time)
 #   tools/install-deps.sh test      the above, plus Xvfb, Xorg with the dummy video driver (the
 #                                   display tests' screen modes), the X tools and the window
 #                                   managers the window tests use, the packaging tests'
 #                                   checkers (appstream-compose builds a software catalogue as
 #                                   a distribution does; gio, in libglib2.0-bin, starts the
 #                                   desktop entry as GNOME's menus read it), and the headless
-#                                   Wayland compositors with XWayland of the Wayland tier
+#                                   Wayland compositors with XWayland of the Wayland tier, and
+#                                   python3-dbusmock, the desktop's screen saver services'
+#                                   stand-in on a test's own session bus
 #   tools/install-deps.sh windows   the MinGW-w64 cross compiler, 32-bit Wine, 64-bit Wine for
 #                                   the prefix of the 64-bit Windows sessions, and what the
 #                                   Wine tier's screen checks use
@@ -22,7 +25,7 @@
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-       libx11-dev libxrandr-dev libxres-dev)
+       libx11-dev libxrandr-dev libxres-dev libxss-dev libdbus-1-dev)
 # The window managers: the backdrop is checked under three of different families.
 desktops=(openbox icewm metacity)
 # A real X server with RandR modes, outputs and gamma: Xvfb has one fixed mode.
@@ -34,7 +37,8 @@ wayland=(weston sway cage xwayland grim mutter kwin-wayland xfwm4 kwin-x11 dbus 
 runtime=(libxres1)
 test=("${build[@]}" "${runtime[@]}" xvfb "${modes[@]}" xdotool imagemagick x11-utils
       x11-xserver-utils clang libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream
-      appstream-compose libglib2.0-bin dpkg-dev man-db "${desktops[@]}" "${wayland[@]}")
+      appstream-compose libglib2.0-bin dpkg-dev man-db python3-dbusmock dbus-daemon dbus-bin
+      "${desktops[@]}" "${wayland[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
          imagemagick x11-utils "${desktops[@]}")
 # Windows children started by ctest's tests.

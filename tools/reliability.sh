@@ -146,8 +146,10 @@ if [[ -f $figures ]]; then
         echo "a grandchild left running: the launcher ended after" \
             "$(figure grandchild_launcher_seconds) s"
     [[ -n $(figure concurrent_launcher_rounds) ]] &&
-        echo "two launchers at once: $(figure concurrent_launcher_rounds) rounds," \
+        echo "two players' launchers at once: $(figure concurrent_launcher_rounds) rounds," \
             "$(sum_figures concurrent_child_starts) child starts"
+    [[ -n $(figure refused_concurrent_starts) ]] &&
+        echo "twenty starts of one player at once: $(figure refused_concurrent_starts) refused"
     echo "hostile inputs, each: time and peak memory of the launcher or tool (and its children):"
     grep '^hostile ' "$figures" | sort | sed 's/^hostile /  /; s/\t/: /'
     echo "hostile inputs tried: $(grep -c '^hostile ' "$figures")"

@@ -184,7 +184,10 @@ class Bench {
             "RERAZOZ_REGISTRY=" + install.registry_file,
             std::string(handover::LOG_VARIABLE) + "=" + install.child_log_file,
             std::string(handover::PROFILE_VARIABLE) + "=" + install.child_menu_system_file,
-            std::string(handover::CYCLES_VARIABLE) + "=" + std::to_string(options.cycles)};
+            std::string(handover::CYCLES_VARIABLE) + "=" + std::to_string(options.cycles),
+            // The session lock's place, the same with the log and without it, and none that a
+            // session the player runs meanwhile holds.
+            "XDG_RUNTIME_DIR=" + options.work + "/runtime"};
         if (!wine.empty()) {
             // Both get both, so that the two programs' children see the same environment.
             added.push_back("RERAZOZ_WINE=" + wine);

@@ -4,6 +4,7 @@
 #include "owned_descriptor.h"
 #include "platform.h"
 #include "program_search.h"
+#include "screen_saver.h"
 #include "session_log.h"
 #include "start_failure.h"
 #include "termination.h"
@@ -304,6 +305,9 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
         pid_t pid = 0;
         started = start_child(words, pid);
         if (started) {
+            // From the first child's start to the session's end. The watch, armed before the
+            // start, keeps the child's window's events while a slow bus is asked.
+            hold_screen_saver();
             // The lines up to this start go out while the child starts, not while a player
             // waits for it; a child that runs for hours finds them in the log already.
             flush_session_log();

@@ -1,7 +1,9 @@
 #include "session_frame.h"
 
 #include "display.h"
+#include "screen_saver.h"
 #include "session_faults.h"
+#include "session_lock.h"
 #include "session_log.h"
 #include "standard_streams.h"
 #include "termination.h"
@@ -11,6 +13,14 @@
 #include <csignal>
 
 namespace platform::posix {
+
+namespace {
+
+// A start that met another session of the player's played nothing: reporting it as a session
+// that played (0) would report a failure as success.
+constexpr int REFUSED_START_STATUS = 1;
+
+} // namespace
 
 int run_in_session_frame(const std::function<int()>& session) {
     // Before any descriptor is opened, so that none can take the number of a closed stream.
@@ -22,13 +32,19 @@ int run_in_session_frame(const std::function<int()>& session) {
     // Likewise a write beyond the file-size limit (ulimit -f) fails with EFBIG, which the log
     // and the profile writes answer as any failed write, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before the log is opened, which would move the running session's log aside.
+    if (!take_session_lock()) {
+        return REFUSED_START_STATUS;
+    }
     // The desktop as the player left it is put back at the session's end, whatever way the
     // session ends: its normal end, a failure of the program's own, or a signal to end.
     catch_termination_signals();
     // Before anything traces, so that the log has the session from its first line.
     open_session_trace();
+    tell_if_no_session_lock();
     record_display();
     const int status = session();
+    release_screen_saver();
     put_back_display();
     end_if_told_to();
     // On the player's own desktop again, the one box that says why nothing could be played.

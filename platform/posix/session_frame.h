@@ -7,9 +7,10 @@
 namespace platform::posix {
 
 // Prepares the process as the launcher's session needs it (closed standard streams filled,
-// SIGPIPE ignored, termination signals caught, the display recorded), runs `session`, puts the
-// display back, and ends by a termination signal that came meanwhile. Returns what `session`
-// returned.
+// SIGPIPE ignored, the player's session lock taken, termination signals caught, the display
+// recorded), runs `session`, puts the display back, and ends by a termination signal that came
+// meanwhile. Returns what `session` returned; 1, with nothing run, where a session of the
+// player's runs already.
 int run_in_session_frame(const std::function<int()>& session);
 
 } // namespace platform::posix

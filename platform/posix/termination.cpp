@@ -2,6 +2,7 @@
 
 #include "display.h"
 #include "platform.h"
+#include "screen_saver.h"
 #include "session_log.h"
 #include "termination_signals.h"
 
@@ -17,6 +18,7 @@ void end_if_told_to() {
     if (platform::trace_enabled()) {
         platform::write_trace_line("told to end by signal " + std::to_string(signal));
     }
+    release_screen_saver();
     put_back_display();
     flush_session_log();
     end_by_signal(signal);

@@ -49,6 +49,8 @@ class LinuxTarget : public Target {
         std::vector<KeyValue> all = {{"RERAZOZ_REGISTRY", registry_.string()},
                                      {"XDG_CONFIG_HOME", config_home_.string()},
                                      {"XDG_STATE_HOME", (config_home_ / "state").string()},
+                                     {"XDG_RUNTIME_DIR", (config_home_ / "runtime").string()},
+                                     {"DBUS_SESSION_BUS_ADDRESS", ""},
                                      // No display: the alarm is a line on standard error.
                                      {"DISPLAY", ""}};
         all.insert(all.end(), env.begin(), env.end());

@@ -115,6 +115,8 @@ class PrefixTarget : public Target {
         std::vector<KeyValue> all = {{"RERAZOZ_REGISTRY", ""},
                                      {"XDG_CONFIG_HOME", config_home_.string()},
                                      {"XDG_STATE_HOME", (config_home_ / "state").string()},
+                                     {"XDG_RUNTIME_DIR", (config_home_ / "runtime").string()},
+                                     {"DBUS_SESSION_BUS_ADDRESS", ""},
                                      {"DISPLAY", ""},
                                      {"WINEDEBUG", "-all"}};
         all.insert(all.end(), store_.prefix_env().begin(), store_.prefix_env().end());

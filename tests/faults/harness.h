@@ -109,7 +109,9 @@ class Install {
     std::vector<std::vector<std::string>> records() const;
 
     // How the launcher is run: from the start directory (default: a directory beside the
-    // root), with the registry file and the plan, without a display, with its trace on.
+    // root), with the registry file and the plan, without a display, with its trace on, and
+    // with the state and runtime directories (the session log's, the session lock's) in the
+    // scratch directory.
     RunOptions launch_options(const Environment& extra = {}) const;
     // Runs the launcher as launch_options says.
     RunResult launch(const Environment& extra = {}, double timeout = 60,
@@ -142,5 +144,6 @@ bool well_formed(const std::string& bytes, std::string& problem);
 
 // Paths of the built programs.
 std::string launcher_program();
+std::string setup_program();
 std::string profile_tool();
 std::string fault_child_program();

@@ -139,6 +139,11 @@ RunOptions Install::launch_options(const Environment& extra) const {
     options.env = {{"RERAZOZ_REGISTRY", (work_ / "rerazoz.reg").string()},
                    {"XDG_CONFIG_HOME", (work_ / "config").string()},
                    {"XDG_STATE_HOME", (work_ / "state").string()},
+                   // The session lock's place: a desktop's own would let tests that run at
+                   // the same time refuse each other. With it, and no bus address, the
+                   // desktop's session bus (and its screen saver) is left alone.
+                   {"XDG_RUNTIME_DIR", (work_ / "runtime").string()},
+                   {"DBUS_SESSION_BUS_ADDRESS", ""},
                    {"DISPLAY", ""},
                    {"RERAZOZ_TRACE", "1"},
                    {"RRZ_FAULT_PLAN", (work_ / "plan.txt").string()},

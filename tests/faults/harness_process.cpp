@@ -228,6 +228,10 @@ std::string launcher_program() {
     return RRZ_LAUNCHER;
 }
 
+std::string setup_program() {
+    return RRZ_SETUP;
+}
+
 std::string profile_tool() {
     return RRZ_PROFILE_TOOL;
 }

@@ -1,8 +1,8 @@
 // The session log against storage that won't take it and names that others planted: the
 // session plays exactly as it does with a log (the same children, the same profile keys,
 // status 0), with at most one line on standard error, and what stood in the log's way stays
-// as it was. With a log: its first line, the previous session's log kept, the bound, and two
-// launchers at once.
+// as it was. With a log: its first line, the previous session's log kept, the bound, and a
+// second start while a session runs.
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -415,27 +415,40 @@ TEST(SessionLog, ALongSessionsLogStopsAtItsBound) {
     EXPECT_EQ(log.find(note), log.size() - note.size()) << "said more than once";
 }
 
-// Two launchers at once: the second moves the first's log aside and starts its own, and the
-// first goes on writing in it there. Each log holds one session, whole.
-TEST(SessionLog, TwoLaunchersAtOnceKeepALogEach) {
+// A second start of the same player's while a session runs is refused before it opens a log:
+// the running session's log stays whole and in its place, and the refused start's line goes to
+// a log of its own beside it. Another player's start at the same time plays, with a log of its
+// own in its own state directory.
+TEST(SessionLog, ARefusedStartLeavesTheRunningSessionsLogWhole) {
     Install install;
     const fs::path state = install.work() / "state";
-    std::vector<pid_t> launchers;
-    for (const std::string who : {"a", "b"}) {
-        write_bytes(install.work() / ("plan-" + who), "mymenu\tsleep:700\tmenu:Ends_in=QUIT\n");
-        Environment env = state_at(state);
-        env.push_back({"RRZ_FAULT_PLAN", (install.work() / ("plan-" + who)).string()});
-        env.push_back({"RRZ_FAULT_RUNS", (install.work() / ("runs-" + who)).string()});
-        launchers.push_back(start_program(install.launch_options(env)));
-        // The second starts while the first's child runs.
-        ::usleep(200 * 1000);
-    }
-    for (const pid_t launcher : launchers) {
-        const RunResult result = wait_program(launcher, 30);
-        EXPECT_FALSE(result.timed_out);
-        EXPECT_EQ(result.status, 0) << result.stderr_text;
-    }
-    for (const fs::path& file : {log_file(state), previous_log_file(state)}) {
+    const fs::path other_state = install.work() / "other" / "state";
+    write_bytes(install.work() / "plan-a", "mymenu\tsleep:1500\tmenu:Ends_in=QUIT\n");
+    write_bytes(install.work() / "plan-b", "mymenu\tmenu:Ends_in=QUIT\n");
+    const auto start = [&](const std::string& plan, const Environment& player) {
+        Environment env = {{"RRZ_FAULT_PLAN", (install.work() / plan).string()},
+                           {"RRZ_FAULT_RUNS", (install.work() / ("runs-" + plan)).string()}};
+        env.insert(env.end(), player.begin(), player.end());
+        return start_program(install.launch_options(env));
+    };
+    const pid_t running = start("plan-a", state_at(state));
+    // The others start while the first's child runs.
+    ::usleep(300 * 1000);
+    const pid_t again = start("plan-b", state_at(state));
+    const pid_t other = start("plan-b", {{"XDG_STATE_HOME", other_state.string()},
+                                         {"XDG_RUNTIME_DIR", (other_state / "run").string()}});
+    const RunResult refused = wait_program(again, 30);
+    const RunResult played_too = wait_program(other, 30);
+    const RunResult played = wait_program(running, 30);
+    EXPECT_EQ(played.status, 0) << played.stderr_text;
+    EXPECT_EQ(played_too.status, 0) << played_too.stderr_text;
+    EXPECT_EQ(refused.status, 1) << refused.stderr_text;
+    EXPECT_NE(refused.stderr_text.find("a session of the game runs already (rerazoz, process " +
+                                       std::to_string(running) + ")"),
+              std::string::npos)
+        << refused.stderr_text;
+
+    for (const fs::path& file : {log_file(state), log_file(other_state)}) {
         const std::string log = read_bytes(file);
         SCOPED_TRACE(file.string() + ":\n" + log);
         EXPECT_TRUE(log.starts_with("rerazoz "));
@@ -448,6 +461,15 @@ TEST(SessionLog, TwoLaunchersAtOnceKeepALogEach) {
         EXPECT_TRUE(log.ends_with(" launch loop ended\n"));
         EXPECT_EQ(std::count(log.begin(), log.end(), '\0'), 0);
     }
+    EXPECT_NE(read_bytes(log_file(state)).find("(process " + std::to_string(running) + ")"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(previous_log_file(state)));
+    const std::string refusals = read_bytes(state / "rerazoz" / "refused.log");
+    EXPECT_EQ(line_count(refusals), 1U) << refusals;
+    EXPECT_NE(refusals.find(" rerazoz " RRZ_VERSION " (process " + std::to_string(again) +
+                            "): a session "),
+              std::string::npos)
+        << refusals;
 }
 
 } // namespace

@@ -93,7 +93,7 @@ play_demo_session() {
     install=$sample_root
 
     env -u DISPLAY -u RERAZOZ_STANDIN_INTERACTIVE \
-        RERAZOZ_REGISTRY="$work/rerazoz.reg" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" RERAZOZ_TRACE=1 \
+        RERAZOZ_REGISTRY="$work/rerazoz.reg" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" RERAZOZ_TRACE=1 \
         RERAZOZ_STANDIN_SCRIPT="$session" RERAZOZ_STANDIN_TRANSCRIPT="$work/transcript.txt" \
         timeout 120 "$launcher_dir/rerazoz" 2>"$work/trace.txt" || status=$?
     [[ $status -eq 0 ]] ||
@@ -155,7 +155,7 @@ check_setup_action() {
         : >"$work/transcript.txt"
         env -u DISPLAY -u RERAZOZ_STANDIN_INTERACTIVE -u WINEPREFIX \
             RERAZOZ_REGISTRY="$work/rerazoz.reg" XDG_CONFIG_HOME="$work/config" \
-            XDG_STATE_HOME="$work/state" RERAZOZ_TRACE=1 RERAZOZ_WINE="$work/fake-wine" \
+            XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" RERAZOZ_TRACE=1 RERAZOZ_WINE="$work/fake-wine" \
             RERAZOZ_STANDIN_SCRIPT="$work/setup-session.txt" \
             RERAZOZ_STANDIN_TRANSCRIPT="$work/transcript.txt" \
             timeout 60 "$action" 2>"$work/setup-trace.txt" || status=$?

@@ -37,8 +37,8 @@ echo "package: ${deb##*/}"
 dpkg-deb --field "$deb" Package Version Section Priority Depends Recommends Suggests
 [[ $(dpkg-deb --field "$deb" Section) == games ]] || fail "the package is not in section games"
 dpkg-deb --field "$deb" Suggests | grep -qw wine || fail "the package does not suggest wine"
-# The X libraries are loaded at run time, where dpkg-shlibdeps can't see them.
-for library in libx11-6 libxrandr2 libxres1; do
+# The X libraries and libdbus are loaded at run time, where dpkg-shlibdeps can't see them.
+for library in libx11-6 libxrandr2 libxres1 libxss1 libdbus-1-3; do
     dpkg-deb --field "$deb" Recommends | grep -qw "$library" ||
         fail "the package does not recommend $library"
 done

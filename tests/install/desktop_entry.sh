@@ -1,9 +1,9 @@
 #!/bin/bash
 # The installed desktop entry: for each prefix of the table, `cmake --install` writes an entry
 # that desktop-file-validate passes with no error and no warning (hints, which only suggest,
-# are shown) and whose TryExec, Exec and action Exec name the installed programs by full path,
-# written as the freedesktop.org desktop entry format asks (string escapes; in Exec, reserved
-# characters quoted and "%" doubled). Where GLib's gio is installed, its desktop-entry reader
+# are shown), that says SingleMainWindow (one session at a time), and whose TryExec, Exec and
+# action Exec name the installed programs by full path, written as the freedesktop.org desktop
+# entry format asks (string escapes; in Exec, reserved characters quoted and "%" doubled). Where GLib's gio is installed, its desktop-entry reader
 # (the one GNOME's menus use) then starts each Exec line on an install whose programs are
 # stand-ins that record the path they were started by: that path must be the installed program's.
 # Usage: desktop_entry.sh BUILD_DIR
@@ -29,10 +29,21 @@ cases=(
     '/opt/`it`~(x) :: /opt/`it`~(x)/bin/rerazoz :: "/opt/\\`it\\`~(x)/bin/rerazoz"'
 )
 
+# SingleMainWindow came with version 1.5 of the format; a validator of version 1.4 (Debian 12's
+# desktop-file-utils 0.26) reports it as an unknown key. That one error is the validator's age,
+# and it alone is passed over, where the validator names 1.4 as its version.
+old_validator=false
+desktop-file-validate --help 2>&1 | grep -q 'specification 1\.4' && old_validator=true
+newer_key='file contains key "SingleMainWindow" in group "Desktop Entry", but keys extending the format should start with "X-"'
+
 validate() {
     local report status
     report=$(desktop-file-validate "$1" 2>&1)
     status=$?
+    if $old_validator && grep -qF "$newer_key" <<<"$report"; then
+        report=$(grep -vF "$newer_key" <<<"$report")
+        grep -q 'error:' <<<"$report" || status=0
+    fi
     [[ -n $report ]] && echo "$report"
     [[ $status -eq 0 ]] || fail "desktop-file-validate rejects the entry installed $2"
     ! grep -q 'warning:' <<<"$report" || fail "desktop-file-validate warns about the entry installed $2"
@@ -54,7 +65,7 @@ for entry in "${cases[@]}"; do
     # The action's line is the launcher's with the program's name changed.
     action_line="${exec_line%rerazoz*}rerazoz-setup${exec_line##*rerazoz}"
     for check in "Desktop Entry:TryExec:$try_exec" "Desktop Entry:Exec:$exec_line" \
-        "Desktop Action graphics-setup:Exec:$action_line"; do
+        "Desktop Entry:SingleMainWindow:true" "Desktop Action graphics-setup:Exec:$action_line"; do
         group=${check%%:*}
         rest=${check#*:}
         key=${rest%%:*}

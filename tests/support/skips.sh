@@ -24,7 +24,7 @@ debian_package_of() {
     case $1 in
     Xvfb) echo xvfb ;;
     xprop | xwininfo | xkill | xev) echo x11-utils ;;
-    xrandr | xhost) echo x11-xserver-utils ;;
+    xrandr | xhost | xset) echo x11-xserver-utils ;;
     xdotool) echo xdotool ;;
     import | convert) echo imagemagick ;;
     openbox | icewm | metacity | xfwm4 | sway | cage | grim | mutter | lintian) echo "$1" ;;
@@ -33,6 +33,7 @@ debian_package_of() {
     weston | weston-screenshooter) echo weston ;;
     Xwayland) echo xwayland ;;
     dbus-run-session) echo dbus ;;
+    dbus-send) echo dbus-bin ;;
     setpriv | unshare) echo util-linux ;;
     dpkg-deb) echo dpkg ;;
     dpkg-shlibdeps | dpkg-parsechangelog) echo dpkg-dev ;;

@@ -23,7 +23,7 @@ closed_stream_session() {
     (
         cd "$root" || exit
         export WINEPREFIX=$dir/prefix WINEARCH=win32 RERAZOZ_REGISTRY=$dir/registry.reg \
-            XDG_STATE_HOME=$dir/state \
+            XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/runtime \
             RERAZOZ_STANDIN_SCRIPT RERAZOZ_STANDIN_TRANSCRIPT
         RERAZOZ_STANDIN_SCRIPT=$(win_path "$dir/script")
         RERAZOZ_STANDIN_TRANSCRIPT=$(win_path "$dir/transcript")

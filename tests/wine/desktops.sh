@@ -128,7 +128,7 @@ linux_desktop_session() {
     wineserver -k >/dev/null 2>&1
     wineserver -w
 
-    (cd "$dir" && RRZ_WINDOW_CHILD_DIR=$(win_path "$control") XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state \
+    (cd "$dir" && RRZ_WINDOW_CHILD_DIR=$(win_path "$control") XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state XDG_RUNTIME_DIR=$dir/runtime \
         exec env -u RERAZOZ_REGISTRY timeout 120 "$RRZ_LINUX_LAUNCHER" 2>"$dir/stderr") &
     local launcher=$!
     if ! wait_for 60 test -e "$control/window.ready"; then

@@ -51,7 +51,7 @@ start_session() {
     local steps=$1
     shift
     (cd "$WORK/game" && exec env --default-signal RERAZOZ_TRACE=1 \
-        XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CHILD="$steps" \
+        XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime" RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CHILD="$steps" \
         RRZ_DISPLAY_CHILD_DIR="$(windows_path "$WORK/ctl")" "$@" "$LAUNCHER" 2>"$WORK/trace") &
     LAUNCHER_PID=$!
 }

@@ -60,7 +60,7 @@ check() {
     shift 2
     xrandr "$@" || fail "$what: xrandr $* failed"
     rm -f "$WORK/ready" "$WORK/go"
-    (cd "$WORK/game" && exec env XDG_STATE_HOME="$WORK/state" \
+    (cd "$WORK/game" && exec env XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime" \
         RERAZOZ_REGISTRY="$WORK/registry.reg" "${LAUNCHER_ENV[@]}" "$LAUNCHER" 2>"$WORK/stderr") &
     LAUNCHER_PID=$!
     wait_until 100 exists "$WORK/ready" || fail "$what: the child did not start: $(cat "$WORK/stderr")"

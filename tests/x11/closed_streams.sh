@@ -73,7 +73,7 @@ play() {
         answer_spinning_box &
         answer=$!
     fi
-    (cd "$ROOT" && eval "exec env XDG_STATE_HOME='$WORK/state' RERAZOZ_REGISTRY='$WORK/registry.reg' $* timeout -s KILL 20 \
+    (cd "$ROOT" && eval "exec env XDG_STATE_HOME='$WORK/state' XDG_RUNTIME_DIR='$WORK/runtime' RERAZOZ_REGISTRY='$WORK/registry.reg' $* timeout -s KILL 20 \
         '$LAUNCHER' $redirections")
     local status=$?
     [ -z "$answer" ] || wait "$answer"

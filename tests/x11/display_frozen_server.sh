@@ -62,7 +62,7 @@ start_session() {
     local trace=(RERAZOZ_TRACE=1)
     [ "${1:-}" = untraced ] && trace=()
     (cd "$WORK/game" && exec env --default-signal -u RERAZOZ_TRACE "${trace[@]}" \
-        XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" \
+        XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime" RERAZOZ_REGISTRY="$WORK/registry.reg" \
         RRZ_DISPLAY_CTL="$WORK/ctl" RRZ_DISPLAY_END=wait "$LAUNCHER" 2>"$WORK/trace") &
     LAUNCHER_PID=$!
 }

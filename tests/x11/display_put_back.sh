@@ -45,7 +45,7 @@ game_install() {
 # every signal at its default (a background job of a script would ignore SIGINT and SIGQUIT).
 start_session() {
     (cd "$WORK/game" && exec env --default-signal RERAZOZ_TRACE=1 \
-        XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CTL="$WORK/ctl" "$@" \
+        XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime" RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_DISPLAY_CTL="$WORK/ctl" "$@" \
         "$LAUNCHER" 2>"$WORK/trace") &
     LAUNCHER_PID=$!
 }

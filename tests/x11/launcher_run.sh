@@ -64,12 +64,14 @@ install() {
 }
 
 # start_launcher ROOT [VARIABLE=VALUE...]: started in ROOT, its current directory, with
-# standard error kept in $WORK/stderr.
+# standard error kept in $WORK/stderr, its state and runtime directories in $WORK, and no
+# session bus.
 start_launcher() {
     local root=$1
     shift
     rm -rf "$WORK/ctl" && mkdir -p "$WORK/ctl"
-    (cd "$root" && exec env XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_X11_CHILD_DIR="$WORK/ctl" \
+    (cd "$root" && exec env XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime" \
+        DBUS_SESSION_BUS_ADDRESS= RERAZOZ_REGISTRY="$WORK/registry.reg" RRZ_X11_CHILD_DIR="$WORK/ctl" \
         "$@" "$LAUNCHER" 2>"$WORK/stderr") &
     LAUNCHER_PID=$!
 }

@@ -30,7 +30,7 @@ check() {
     rm -f "$WORK/runs"
     printf '%b' "$menu" >"$WORK/game/DATA/VT_MENUSYSTEM.INI"
     (cd "$WORK/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE \
-        XDG_STATE_HOME="$WORK/state" RERAZOZ_REGISTRY="$WORK/registry.reg" "$@" "$LAUNCHER" \
+        XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime" RERAZOZ_REGISTRY="$WORK/registry.reg" "$@" "$LAUNCHER" \
         2>"$WORK/stderr") &
     LAUNCHER_PID=$!
     expect_launcher_status "$what" 0 200 "$WORK/stderr"

@@ -46,7 +46,7 @@ start() {
         cd "$WORK/game" || exit 2
         [ -n "${1:-}" ] && trap '' "$1"
         exec env --default-signal=TERM,INT,QUIT RERAZOZ_TRACE=1 RERAZOZ_REGISTRY="$WORK/registry.reg" \
-            XDG_STATE_HOME="$WORK/state" \
+            XDG_STATE_HOME="$WORK/state" XDG_RUNTIME_DIR="$WORK/runtime" \
             DISPLAY= "$LAUNCHER" 2>"$WORK/trace"
     ) &
     PID=$!

@@ -1,6 +1,7 @@
 // Starting a child program from a command line and waiting for it.
 #include "platform.h"
 #include "scratch_dir.h"
+#include "screen_saver.h"
 #include "windows_image.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,9 @@ TEST_F(WindowsChild, ExecutableWindowsProgramNamedAsItStands) {
 
 TEST_F(WindowsChild, TraceSaysWhichWineStartedIt) {
     EnvGuard trace("RERAZOZ_TRACE", "1");
+    // The screen saver is held at a process's first start of a child, with a line of its own:
+    // taken here, before the capture, it is not among this start's lines.
+    platform::posix::hold_screen_saver();
     testing::internal::CaptureStderr();
     EXPECT_EQ(run("mymenu"), 5);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

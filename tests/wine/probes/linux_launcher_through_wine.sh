@@ -68,7 +68,7 @@ printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Softwar
 
 wine_program=$(command -v wine)
 (cd "$scratch" && env -u RERAZOZ_WINE RERAZOZ_REGISTRY="$scratch/rerazoz.reg" \
-    XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" RERAZOZ_TRACE=1 LC_ALL=C.UTF-8 \
+    XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$scratch/runtime" RERAZOZ_TRACE=1 LC_ALL=C.UTF-8 \
     RRZ_PROBE_OUT="$(win_path "$scratch/probe.txt")" RRZ_PROBE_MARKER="from the launcher" \
     RRZ_PROBE_STATUS=7 timeout 300 "$launcher") 2>"$scratch/stderr"
 same "launcher: exit status" 0 "$?"

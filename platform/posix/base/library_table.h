@@ -1,11 +1,12 @@
-// The run-time loading that the X library loaders share: a library opened with dlopen and its
-// table of functions looked up one by one, all or nothing. Each loader's one X-macro list gives
-// its table's fields and the look-up of every one (look_up_all).
+// The run-time loading that the loaders of the libraries the launcher must start without share
+// (libX11 and its extensions', libdbus): a library opened with dlopen and its table of
+// functions looked up one by one, all or nothing. Each loader's one X-macro list gives its
+// table's fields and the look-up of every one (look_up_all).
 #pragma once
 
 #include <dlfcn.h>
 
-namespace platform::posix::x11 {
+namespace platform::posix {
 
 template <typename Function> bool look_up(void* handle, const char* name, Function& function) {
     function = reinterpret_cast<Function>(::dlsym(handle, name));
@@ -14,7 +15,8 @@ template <typename Function> bool look_up(void* handle, const char* name, Functi
 
 // Loads `soname` and fills `table` by `look_up_all`; null, the library closed again, where it is
 // missing or lacks a function. Otherwise never unloaded: an extension's library registers itself
-// with libX11 as the extension's owner, and libX11 calls back into it when a display closes.
+// with libX11 as the extension's owner, and libX11 calls back into it when a display closes;
+// libdbus keeps global state that must outlive every connection.
 template <typename Table>
 const Table* load_table(const char* soname, Table& table, bool (*look_up_all)(void*, Table&)) {
     void* handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
@@ -29,4 +31,4 @@ const Table* load_table(const char* soname, Table& table, bool (*look_up_all)(vo
     return &table;
 }
 
-} // namespace platform::posix::x11
+} // namespace platform::posix
