@@ -1,0 +1,105 @@
+#include "box_layout.h"
+
+#include "text_size.h"
+
+#include <algorithm>
+
+namespace platform::posix {
+
+namespace {
+
+// The box's measures at BASE_DPI: those of a Windows message box, near enough.
+constexpr int MARGIN = 16;
+constexpr int TEXT_BUTTON_GAP = 16;
+constexpr int BUTTON_WIDTH = 80;
+constexpr int BUTTON_HEIGHT = 24;
+constexpr int BUTTON_BOTTOM_GAP = 12;
+constexpr int BUTTON_PADDING = 12;
+constexpr int MIN_BOX_WIDTH = 240;
+constexpr int LEADING = 2;
+// Around the box, for the window manager's title bar and frame and the desktop's panels: at
+// most an eighth of the output on each side.
+constexpr int FRAME_ROOM = 40;
+
+struct Sizes {
+    int margin;
+    int gap;
+    int bottom_gap;
+    int line_height;
+    BoxRect button; // its size
+    int max_width;
+    int max_height;
+};
+
+Sizes sizes_for(const FontMeasure& font, double dpi, const BoxRect& output,
+                std::string_view label) {
+    const int text_height = std::max(1, font.ascent + font.descent);
+    Sizes s{};
+    s.margin = scaled(MARGIN, dpi);
+    s.gap = scaled(TEXT_BUTTON_GAP, dpi);
+    s.bottom_gap = scaled(BUTTON_BOTTOM_GAP, dpi);
+    s.line_height = text_height + scaled(LEADING, dpi);
+    s.button.width =
+        std::max(scaled(BUTTON_WIDTH, dpi), font.width(label) + 2 * scaled(BUTTON_PADDING, dpi));
+    s.button.height = std::max(scaled(BUTTON_HEIGHT, dpi), text_height + scaled(8, dpi));
+    const int room = scaled(FRAME_ROOM, dpi);
+    s.max_width = std::max(1, output.width - 2 * std::min(room, output.width / 8));
+    s.max_height = std::max(1, output.height - 2 * std::min(room, output.height / 8));
+    return s;
+}
+
+// The button centred across the box, its bottom gap above the box's bottom edge; inside the
+// box even where the box is smaller than the button.
+void place_button(BoxLayout& layout, const Sizes& s, const FontMeasure& font,
+                  std::string_view label) {
+    BoxRect& b = layout.button;
+    b.width = std::min(s.button.width, layout.box.width);
+    b.height = std::min(s.button.height, layout.box.height);
+    b.x = (layout.box.width - b.width) / 2;
+    b.y = std::max(0, layout.box.height - s.bottom_gap - b.height);
+    layout.label_x = b.x + (b.width - font.width(label)) / 2;
+    layout.label_baseline = b.y + (b.height + font.ascent - font.descent) / 2;
+}
+
+} // namespace
+
+int box_font_pixel_size(double dpi, const BoxRect& output) {
+    return font_pixel_size(box_dpi(dpi, output.height));
+}
+
+BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi,
+                      const BoxRect& output, std::string_view label) {
+    BoxRect area = output;
+    area.width = std::max(1, area.width);
+    area.height = std::max(1, area.height);
+    BoxLayout layout;
+    layout.dpi = box_dpi(dpi, area.height);
+    layout.pixel_size = font_pixel_size(layout.dpi);
+    const Sizes s = sizes_for(font, layout.dpi, area, label);
+    layout.line_height = s.line_height;
+    layout.text_x = s.margin;
+    layout.first_baseline = s.margin + font.ascent;
+
+    const int fixed_height = s.margin + s.gap + s.button.height + s.bottom_gap;
+    const int max_lines = std::max(1, (s.max_height - fixed_height) / s.line_height);
+    const int text_width = std::max(1, s.max_width - 2 * s.margin);
+    BoxLines lines = box_lines(text, text_width, font.width, static_cast<std::size_t>(max_lines));
+    layout.lines = std::move(lines.lines);
+    layout.shortened = lines.shortened;
+
+    int widest = 0;
+    for (const std::string& line : layout.lines) {
+        widest = std::max(widest, font.width(line));
+    }
+    const int content = std::max(widest, s.button.width);
+    const int height = fixed_height + static_cast<int>(layout.lines.size()) * s.line_height;
+    layout.box.width = std::min(std::max(scaled(MIN_BOX_WIDTH, layout.dpi), content + 2 * s.margin),
+                                std::min(s.max_width, area.width));
+    layout.box.height = std::min(height, area.height);
+    layout.box.x = area.x + (area.width - layout.box.width) / 2;
+    layout.box.y = area.y + (area.height - layout.box.height) / 2;
+    place_button(layout, s, font, label);
+    return layout;
+}
+
+} // namespace platform::posix

@@ -1,0 +1,63 @@
+// The layout of a box of the launcher's own from its text, its font's measure, the dpi and
+// the output it is shown on, and nothing else: its lines as drawn, its size and place, its
+// button. No display is needed; the X side opens the font, measures with it, and draws what
+// this gives, so that a table of cases can check any text on any screen.
+#pragma once
+
+#include "box_lines.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::posix {
+
+struct BoxRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The box's font as the layout sees it: its ascent and descent, and the width of a line.
+struct FontMeasure {
+    int ascent = 0;
+    int descent = 0;
+    TextWidth width;
+};
+
+struct BoxLayout {
+    // The lines as drawn, top to bottom, in valid UTF-8.
+    std::vector<std::string> lines;
+    double dpi = 0;     // the one the sizes below are for (box_dpi's)
+    int pixel_size = 0; // the font's size at that dpi
+    BoxRect box;        // on the screen, inside the output
+    int text_x = 0;     // in the box, where every line starts
+    int first_baseline = 0;
+    int line_height = 0;
+    BoxRect button; // in the box
+    int label_x = 0;
+    int label_baseline = 0;
+    // Some of the text is not shown as it is: a path shortened, a line cut, lines left out.
+    bool shortened = false;
+};
+
+inline constexpr std::string_view BUTTON_LABEL = "OK";
+
+// The font's size in pixels for a box at `dpi` on `output`: the size to open the font at.
+int box_font_pixel_size(double dpi, const BoxRect& output);
+
+// Lays out the box for `text`, lines split at '\n' (a '\r' is dropped), any bytes (see
+// drawable_utf8), for the output `output` at `dpi`.
+//
+// The box, centred on the output, leaves room around it for the window manager's frame. Its
+// lines are wrapped to fit it (see wrap_line). Where they are more than the output holds, the
+// box shows the first lines, then left_out_line for the lines not shown whole, then the last
+// line (which says where the rest is, or what to do); where a single line is that long, as
+// many of its lines as fit, the last cut. The button is always inside the box, and the box
+// inside the output, whatever the text.
+BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi,
+                      const BoxRect& output, std::string_view label = BUTTON_LABEL);
+
+} // namespace platform::posix
