@@ -25,7 +25,7 @@ TEST(X11Library, FindsEveryFunctionInTheSystemLibrary) {
     const platform::posix::x11::Library library("libX11.so.6");
     ASSERT_TRUE(library.usable());
     // The last function of the table: found only when all before it were.
-    EXPECT_NE(library.functions().lookup_keysym, nullptr);
+    EXPECT_NE(library.functions().utf8_draw_string, nullptr);
     EXPECT_NE(platform::posix::x11::xlib(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "alarm_box.h"
+#include "alarm_box_look.h"
 #include "platform.h"
 #include "player_box.h"
 #include "x11_queries.h"
@@ -26,12 +27,33 @@ using namespace inspect;
 using namespace platform::posix::x11;
 using namespace std::chrono_literals;
 
+// The root window's RESOURCE_MANAGER, as xrdb sets it, while it lives.
+class Resources {
+  public:
+    explicit Resources(const std::string& text) {
+        XChangeProperty(g_x, DefaultRootWindow(g_x), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
+        XSync(g_x, False);
+    }
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+    ~Resources() {
+        XDeleteProperty(g_x, DefaultRootWindow(g_x), XA_RESOURCE_MANAGER);
+        XSync(g_x, False);
+    }
+};
+
 class AlarmBox : public X11Test {
   protected:
     // Each box as the first of a session: a session shows only one.
     void show(const char* text, const char* caption) {
         platform::posix::forget_shown_box();
         done_ = std::async(std::launch::async, [=] { platform::show_alarm_box(text, caption); });
+    }
+    // The X11 box alone, with `text` as it is, without the lines that the registry alarm adds.
+    void show_alone(const char* text, const char* caption) {
+        done_ = std::async(std::launch::async, [=] { show_alarm_box(text, caption); });
     }
     bool returned_within(std::chrono::milliseconds time) {
         return done_.wait_for(time) == std::future_status::ready;
@@ -79,15 +101,34 @@ class AlarmBox : public X11Test {
         event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
         send(box, event, NoEventMask);
     }
-    // The centre of the OK button, in the box's coordinates.
-    static std::pair<int, int> ok_button(const XWindowAttributes& box) {
-        return {box.width / 2, box.height - ALARM_BUTTON_BOTTOM_GAP - ALARM_BUTTON_HEIGHT / 2};
+    // The box for `text` as the layout makes it now, through a connection of its own. Called
+    // while no box is up: Xft serves one thread at a time.
+    static platform::posix::BoxLayout layout_of(std::string_view text) {
+        const std::unique_ptr<Connection> connection = open_connection();
+        EXPECT_NE(connection, nullptr);
+        if (!connection) {
+            return {};
+        }
+        return look_of_alarm_box(*connection, text, desktop_font_sources()).layout;
+    }
+    static std::pair<int, int> centre(const platform::posix::BoxRect& b) {
+        return {b.x + b.width / 2, b.y + b.height / 2};
+    }
+    // The OK button of a box of any text, in its coordinates: the button's size and its gap to
+    // the box's bottom edge depend only on the dpi, as `empty` (the layout of no text) shows.
+    static platform::posix::BoxRect ok_button(const XWindowAttributes& box,
+                                              const platform::posix::BoxLayout& empty) {
+        platform::posix::BoxRect b = empty.button;
+        b.x = (box.width - b.width) / 2;
+        b.y = box.height - (empty.box.height - empty.button.y);
+        return b;
     }
 
     std::future<void> done_;
 };
 
 TEST_F(AlarmBox, IsACentredDialogWithTheCaptionTheTextAndAnOkButton) {
+    const platform::posix::BoxLayout empty = layout_of("");
     show("No Registry- Pathes", "Menusystem-Alarm");
     const Window box = wait_for_window("Menusystem-Alarm");
     ASSERT_NE(box, 0u);
@@ -110,13 +151,14 @@ TEST_F(AlarmBox, IsACentredDialogWithTheCaptionTheTextAndAnOkButton) {
     EXPECT_EQ(hints.min_height, hints.max_height);
 
     // Ink on the face: the text in the upper part, the button's frame and label below it.
+    const platform::posix::BoxRect button = ok_button(a, empty);
     std::this_thread::sleep_for(200ms);
     XImage* image = XGetImage(g_x, box, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     const unsigned long face = XGetPixel(image, 2, 2);
     int text_ink = 0;
     int button_ink = 0;
-    const int button_top = a.height - ALARM_BUTTON_BOTTOM_GAP - ALARM_BUTTON_HEIGHT;
+    const int button_top = button.y;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
             if (XGetPixel(image, x, y) != face) {
@@ -126,7 +168,7 @@ TEST_F(AlarmBox, IsACentredDialogWithTheCaptionTheTextAndAnOkButton) {
     }
     XDestroyImage(image);
     EXPECT_GT(text_ink, 50);
-    EXPECT_GT(button_ink, 2 * (ALARM_BUTTON_WIDTH + ALARM_BUTTON_HEIGHT));
+    EXPECT_GT(button_ink, 2 * (button.width + button.height));
 
     EXPECT_FALSE(returned_within(0ms));
     key(box, XK_Return);
@@ -134,10 +176,11 @@ TEST_F(AlarmBox, IsACentredDialogWithTheCaptionTheTextAndAnOkButton) {
 }
 
 TEST_F(AlarmBox, OnlyADismissalEndsIt) {
+    const platform::posix::BoxLayout empty = layout_of("");
     show("No Registry- Pathes", "Menusystem-Alarm");
     const Window box = wait_for_window("Menusystem-Alarm");
     ASSERT_NE(box, 0u);
-    const auto [ok_x, ok_y] = ok_button(attributes_of(box));
+    const auto [ok_x, ok_y] = centre(ok_button(attributes_of(box), empty));
     key(box, XK_a);
     key(box, XK_Tab);
     click(box, 5, 5, 5, 5);       // on the text
@@ -152,13 +195,14 @@ TEST_F(AlarmBox, OnlyADismissalEndsIt) {
 TEST_F(AlarmBox, EachDismissalEndsItAndTakesTheBoxAway) {
     const char* const ways[] = {"Return", "KP_Enter",    "Escape",
                                 "space",  "click on OK", "close request"};
+    const platform::posix::BoxLayout empty = layout_of("");
     for (const std::string way : ways) {
         SCOPED_TRACE(way);
         show("No Registry- Pathes", "Menusystem-Alarm");
         const Window box = wait_for_window("Menusystem-Alarm");
         ASSERT_NE(box, 0u);
         if (way == "click on OK") {
-            const auto [x, y] = ok_button(attributes_of(box));
+            const auto [x, y] = centre(ok_button(attributes_of(box), empty));
             click(box, x, y, x, y);
         } else if (way == "close request") {
             close_request(box);
@@ -179,9 +223,16 @@ TEST_F(AlarmBox, EachDismissalEndsItAndTakesTheBoxAway) {
     }
 }
 
+// Whatever the text, the box is on the screen with its OK button, and a click on it answers.
 TEST_F(AlarmBox, OddTextsAndCaptionsStillMakeAUsableBox) {
-    const std::string many_lines(5000, '\n');
-    const std::string wide(200000, 'W');
+    const std::string many_lines(10000, '\n');
+    const std::string wide(100 * 1024, 'W');
+    std::string long_path = "The game's folder \"/home";
+    while (long_path.size() < 4000) {
+        long_path += "/T\xC3\xA9l\xC3\xA9"
+                     "chargements/\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B";
+    }
+    long_path += "\" can't be opened.";
     struct Case {
         const char* text;
         const char* caption;
@@ -190,18 +241,54 @@ TEST_F(AlarmBox, OddTextsAndCaptionsStillMakeAUsableBox) {
     const Case cases[] = {{nullptr, nullptr, "Error"},
                           {"", "", ""},
                           {many_lines.c_str(), "many lines", "many lines"},
-                          {wide.c_str(), "wide", "wide"}};
+                          {wide.c_str(), "wide", "wide"},
+                          {long_path.c_str(), "long path", "long path"},
+                          {"Jeux/\xC9t\xE9 \xFF\xFE\xC3", "invalid bytes", "invalid bytes"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        show(c.text, c.caption);
+        const platform::posix::BoxLayout layout = layout_of(c.text ? c.text : "");
+        show_alone(c.text, c.caption);
         const Window box = wait_for_window(c.title);
         ASSERT_NE(box, 0u);
         const XWindowAttributes a = attributes_of(box);
-        EXPECT_LE(a.width, screen_w());
-        EXPECT_LE(a.height, screen_h());
-        close_request(box);
+        EXPECT_EQ(a.width, layout.box.width);
+        EXPECT_EQ(a.height, layout.box.height);
+        EXPECT_GE(a.x, 0);
+        EXPECT_GE(a.y, 0);
+        EXPECT_LE(a.x + a.width, screen_w());
+        EXPECT_LE(a.y + a.height, screen_h());
+        const auto [x, y] = centre(layout.button);
+        click(box, x, y, x, y);
         ASSERT_TRUE(returned_within(5s));
     }
+}
+
+// The box's size follows the desktop's text size: Xft.dpi where the desktop sets it.
+TEST_F(AlarmBox, IsTwiceAsLargeAtAnXftDpiOf192AsAt96) {
+    // Wider than the smallest box at 96 dpi, and on one line at 192 on the 800-pixel screen.
+    const char* text = "Le dossier \"/Jeux/\xC3\x89t\xC3\xA9/"
+                       "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\" manque.\n"
+                       "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B";
+    std::vector<XWindowAttributes> seen;
+    for (const char* dpi : {"96", "192"}) {
+        SCOPED_TRACE(dpi);
+        const Resources resources(std::string("Xft.dpi:\t") + dpi + "\n");
+        const platform::posix::BoxLayout layout = layout_of(text);
+        EXPECT_EQ(layout.dpi, std::stod(dpi));
+        EXPECT_EQ(layout.lines.size(), 2u);
+        show_alone(text, "sized");
+        const Window box = wait_for_window("sized");
+        ASSERT_NE(box, 0u);
+        seen.push_back(attributes_of(box));
+        EXPECT_EQ(seen.back().width, layout.box.width);
+        EXPECT_EQ(seen.back().height, layout.box.height);
+        const auto [x, y] = centre(layout.button);
+        click(box, x, y, x, y);
+        ASSERT_TRUE(returned_within(5s));
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[1].width, 2.0 * seen[0].width, 0.2 * seen[0].width);
+    EXPECT_NEAR(seen[1].height, 2.0 * seen[0].height, 0.2 * seen[0].height);
 }
 
 TEST_F(AlarmBox, LosingTheDisplayCountsAsDismissal) {

@@ -1,7 +1,9 @@
 // The alarm box on X11: its own connection, window and modal loop, all gone on return.
 #include "alarm_box.h"
 
+#include "alarm_box_look.h"
 #include "box_placement.h"
+#include "platform.h"
 #include "primary_output.h"
 #include "termination_signals.h"
 #include "window_properties.h"
@@ -12,39 +14,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace platform::posix::x11 {
 namespace {
 
-constexpr int MARGIN = 16;
-constexpr int MIN_BOX_WIDTH = 240;
-constexpr int TEXT_BUTTON_GAP = 16;
-constexpr int FRAME_ROOM_WIDTH = 16;
-constexpr int FRAME_ROOM_HEIGHT = 48;
-// What lies beyond these could not be on the screen anyway.
-constexpr std::size_t MAX_LINE_BYTES = 1024;
-constexpr std::size_t MAX_LINES = 256;
-constexpr const char* FONT_NAME = "fixed";
-constexpr const char* BUTTON_LABEL = "OK";
-
-struct Layout {
-    int x;
-    int y;
-    int width;
-    int height;
-    int line_height;
-    int ascent;
-    XRectangle button;
-};
-
 struct Colours {
     unsigned long face;
-    unsigned long ink;
+    Ink ink;
 };
 
 // Everything the box owns, released in reverse order of creation.
@@ -53,23 +34,19 @@ struct Box {
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
     ~Box() {
+        look.font.reset();
         if (gc != nullptr) {
             connection.xlib().free_gc(connection.display(), gc);
         }
         if (window != 0) {
             connection.xlib().destroy_window(connection.display(), window);
         }
-        if (font != nullptr) {
-            connection.xlib().free_font(connection.display(), font);
-        }
     }
 
     const Connection& connection;
-    XFontStruct* font = nullptr;
+    AlarmBoxLook look;
     Window window = 0;
     GC gc = nullptr;
-    std::vector<std::string> lines;
-    Layout layout{};
     Colours colours{};
     Atom protocols = 0;
     Atom delete_window = 0;
@@ -77,54 +54,49 @@ struct Box {
     bool focused = false;
 };
 
-std::vector<std::string> split_lines(const char* text) {
-    std::vector<std::string> lines(1);
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '\n') {
-            if (lines.size() == MAX_LINES) {
-                break;
-            }
-            lines.emplace_back();
-        } else if (*p != '\r' && lines.back().size() < MAX_LINE_BYTES) {
-            lines.back() += *p;
+BoxRect output_of(const Connection& c) {
+    const ScreenArea area = primary_output_area(c);
+    return {area.x, area.y, static_cast<int>(area.width), static_cast<int>(area.height)};
+}
+
+const char* source_name(DpiSource source) {
+    switch (source) {
+    case DpiSource::xft_dpi:
+        return "Xft.dpi";
+    case DpiSource::screen_size:
+        return "the screen's size";
+    case DpiSource::base:
+        return "the default";
+    }
+    return "?";
+}
+
+// The font, its size and the box's place, in the trace; and where the box had to leave
+// something out, its whole text, so that the session's log has what the box could not show.
+void trace_look(const AlarmBoxLook& look, std::string_view text) {
+    if (!platform::trace_enabled()) {
+        return;
+    }
+    char dpi[32];
+    std::snprintf(dpi, sizeof dpi, "%.0f", look.layout.dpi);
+    const BoxRect& box = look.layout.box;
+    platform::write_trace_line("box: " + look.font->description() + " at " +
+                               std::to_string(look.layout.pixel_size) + " px (" + dpi +
+                               " dpi, from " + source_name(look.dpi.source) + "), " +
+                               std::to_string(box.width) + "x" + std::to_string(box.height) +
+                               " at " + std::to_string(box.x) + "," + std::to_string(box.y));
+    if (!look.layout.shortened) {
+        return;
+    }
+    platform::write_trace_line("box: its text, shortened on the screen, in full:");
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        platform::write_trace_line("box:   " + std::string(text.substr(0, end)));
+        if (end == std::string_view::npos) {
+            return;
         }
+        text.remove_prefix(end + 1);
     }
-    return lines;
-}
-
-int text_width(const Box& box, const std::string& text) {
-    if (box.font == nullptr) {
-        return static_cast<int>(text.size()) * 6; // the server's default font, "fixed"
-    }
-    return box.connection.xlib().text_width(box.font, text.data(), static_cast<int>(text.size()));
-}
-
-// A box is centred on the primary output, the one the backdrop covers, as Windows centres a
-// message box on the primary monitor; one too large for it is cut to it, with room left for a
-// window manager's frame (metacity's, the largest seen, adds 10 by 47 pixels).
-Layout lay_out(const Box& box) {
-    const ScreenArea area = primary_output_area(box.connection);
-    const int room_width = std::max(1, static_cast<int>(area.width) - FRAME_ROOM_WIDTH);
-    const int room_height = std::max(1, static_cast<int>(area.height) - FRAME_ROOM_HEIGHT);
-    Layout layout{};
-    layout.ascent = box.font ? box.font->ascent : 10;
-    layout.line_height = layout.ascent + (box.font ? box.font->descent : 3) + 2;
-    int widest = 0;
-    for (const std::string& line : box.lines) {
-        widest = std::max(widest, text_width(box, line));
-    }
-    const int lines = static_cast<int>(box.lines.size());
-    layout.width = std::min(std::max(MIN_BOX_WIDTH, widest + 2 * MARGIN), room_width);
-    layout.height = std::min(MARGIN + lines * layout.line_height + TEXT_BUTTON_GAP +
-                                 ALARM_BUTTON_HEIGHT + ALARM_BUTTON_BOTTOM_GAP,
-                             room_height);
-    layout.x = area.x + (static_cast<int>(area.width) - layout.width) / 2;
-    layout.y = area.y + (static_cast<int>(area.height) - layout.height) / 2;
-    layout.button = {
-        static_cast<short>((layout.width - ALARM_BUTTON_WIDTH) / 2),
-        static_cast<short>(layout.height - ALARM_BUTTON_BOTTOM_GAP - ALARM_BUTTON_HEIGHT),
-        ALARM_BUTTON_WIDTH, ALARM_BUTTON_HEIGHT};
-    return layout;
 }
 
 unsigned long colour(const Connection& c, unsigned short grey, unsigned long fallback) {
@@ -136,33 +108,30 @@ unsigned long colour(const Connection& c, unsigned short grey, unsigned long fal
                : fallback;
 }
 
-bool create_box(Box& box, const char* text, const char* caption) {
+bool create_box(Box& box, std::string_view text, const char* caption) {
     const auto& x = box.connection.xlib();
     Display* display = box.connection.display();
     const int screen = DefaultScreen(display);
-    box.font = x.load_query_font(display, FONT_NAME);
-    box.lines = split_lines(text);
-    box.layout = lay_out(box);
+    box.look = look_of_alarm_box(box.connection, text, desktop_font_sources());
+    trace_look(box.look, text);
     box.colours = {colour(box.connection, 0xD400, WhitePixel(display, screen)),
-                   BlackPixel(display, screen)};
+                   {BlackPixel(display, screen), 0, 0, 0}};
     box.protocols = x.intern_atom(display, "WM_PROTOCOLS", False);
     box.delete_window = x.intern_atom(display, "WM_DELETE_WINDOW", False);
 
+    const BoxRect& place = box.look.layout.box;
     XSetWindowAttributes attributes{};
     attributes.background_pixel = box.colours.face;
     attributes.event_mask =
         ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
     box.window = x.create_window(
-        display, RootWindow(display, screen), box.layout.x, box.layout.y,
-        static_cast<unsigned>(box.layout.width), static_cast<unsigned>(box.layout.height), 0,
-        CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        display, RootWindow(display, screen), place.x, place.y, static_cast<unsigned>(place.width),
+        static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWBackPixel | CWEventMask, &attributes);
     box.gc = x.create_gc(display, box.window, 0, nullptr);
-    if (box.font != nullptr) {
-        x.set_font(display, box.gc, box.font->fid);
-    }
-    const XRectangle area{static_cast<short>(box.layout.x), static_cast<short>(box.layout.y),
-                          static_cast<unsigned short>(box.layout.width),
-                          static_cast<unsigned short>(box.layout.height)};
+    const XRectangle area{static_cast<short>(place.x), static_cast<short>(place.y),
+                          static_cast<unsigned short>(place.width),
+                          static_cast<unsigned short>(place.height)};
     set_window_properties(box.connection, box.window,
                           {.title = caption,
                            .instance_name = "rerazoz",
@@ -182,8 +151,10 @@ void show_box(const Box& box) {
     box.connection.xlib().flush(box.connection.display());
 }
 
-// The box gone from the screen before the backdrop comes back where it stepped aside.
+// The box gone from the screen before the backdrop comes back where it stepped aside. The
+// font goes first: Xft's drawing state belongs to the window.
 void close_box(Box& box) {
+    box.look.font.reset();
     box.connection.xlib().destroy_window(box.connection.display(), box.window);
     box.window = 0;
     box.connection.xlib().sync(box.connection.display(), False);
@@ -192,26 +163,25 @@ void close_box(Box& box) {
 void draw(const Box& box) {
     const auto& x = box.connection.xlib();
     Display* display = box.connection.display();
-    const Layout& layout = box.layout;
-    x.set_foreground(display, box.gc, box.colours.ink);
-    int baseline = MARGIN + layout.ascent;
-    for (const std::string& line : box.lines) {
-        x.draw_string(display, box.window, box.gc, MARGIN, baseline, line.data(),
-                      static_cast<int>(line.size()));
-        baseline += layout.line_height;
+    const BoxLayout& layout = box.look.layout;
+    const BoxFont& font = *box.look.font;
+    draw_lines(font, box.window, box.gc, box.colours.ink, layout);
+    // The default button's frame: two pixels wide at 96 dpi, as on Windows, and as much wider
+    // as the text is larger.
+    x.set_foreground(display, box.gc, box.colours.ink.pixel);
+    const BoxRect& b = layout.button;
+    const int frame = std::min(scaled(2, layout.dpi), std::min(b.width, b.height) / 4);
+    for (int i = 0; i < frame; ++i) {
+        x.draw_rectangle(display, box.window, box.gc, b.x + i, b.y + i,
+                         static_cast<unsigned>(std::max(1, b.width - 1 - 2 * i)),
+                         static_cast<unsigned>(std::max(1, b.height - 1 - 2 * i)));
     }
-    // The default button's frame is two pixels wide, as on Windows.
-    const XRectangle& b = layout.button;
-    x.draw_rectangle(display, box.window, box.gc, b.x, b.y, b.width - 1u, b.height - 1u);
-    x.draw_rectangle(display, box.window, box.gc, b.x + 1, b.y + 1, b.width - 3u, b.height - 3u);
-    const std::string label = BUTTON_LABEL;
-    x.draw_string(display, box.window, box.gc, b.x + (b.width - text_width(box, label)) / 2,
-                  b.y + (b.height + layout.ascent) / 2 - 1, label.data(),
-                  static_cast<int>(label.size()));
+    font.draw(box.window, box.gc, box.colours.ink, layout.label_x, layout.label_baseline,
+              BUTTON_LABEL);
 }
 
 bool on_button(const Box& box, int x, int y) {
-    const XRectangle& b = box.layout.button;
+    const BoxRect& b = box.look.layout.button;
     return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
 }
 
@@ -285,6 +255,16 @@ void wait_for_dismissal(Box& box) {
 }
 
 } // namespace
+
+AlarmBoxLook look_of_alarm_box(const Connection& c, std::string_view text,
+                               const FontSources& sources) {
+    AlarmBoxLook look;
+    look.dpi = screen_text_dpi(c);
+    const BoxRect output = output_of(c);
+    look.font = open_box_font(c, box_font_pixel_size(look.dpi.dpi, output), sources);
+    look.layout = lay_out_box(text, look.font->measure(), look.dpi.dpi, output);
+    return look;
+}
 
 // The waits on the X server around the player's (the connection's opening, the box's making,
 // and its going with the connection's close) are bounded as the display's record is, so that a

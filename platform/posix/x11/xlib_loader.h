@@ -57,7 +57,16 @@ namespace platform::posix::x11 {
     X(send_event, XSendEvent)                                                                      \
     X(select_input, XSelectInput)                                                                  \
     X(set_transient_for_hint, XSetTransientForHint)                                                \
-    X(query_extension, XQueryExtension)
+    X(query_extension, XQueryExtension)                                                            \
+    X(resource_manager_string, XResourceManagerString)                                             \
+    X(supports_locale, XSupportsLocale)                                                            \
+    X(create_font_set, XCreateFontSet)                                                             \
+    X(free_font_set, XFreeFontSet)                                                                 \
+    X(free_string_list, XFreeStringList)                                                           \
+    X(fonts_of_font_set, XFontsOfFontSet)                                                          \
+    X(extents_of_font_set, XExtentsOfFontSet)                                                      \
+    X(utf8_text_escapement, Xutf8TextEscapement)                                                   \
+    X(utf8_draw_string, Xutf8DrawString)
 
 struct Functions {
 #define RRZ_XLIB_FIELD(field, name) decltype(&::name) field;
