@@ -15,24 +15,9 @@ namespace platform::posix {
 namespace {
 
 constexpr const char* MANUAL = "man 6 rerazoz";
-// A line longer than this would make the box wider than an 800-pixel screen in the "fixed"
-// font; the notice and the log keep the whole text.
-constexpr std::size_t MAX_BOX_LINE = 120;
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
-}
-
-// Cut where a character begins, so that a UTF-8 name keeps whole characters.
-std::string shortened(const std::string& line) {
-    if (line.size() <= MAX_BOX_LINE) {
-        return line;
-    }
-    std::size_t end = MAX_BOX_LINE - 3;
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return line.substr(0, end) + "...";
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& between) {
@@ -106,7 +91,7 @@ std::vector<std::string> registry_alarm_lines() {
     const std::vector<StoreLook>& looks = stores_looked_in();
     std::vector<std::string> lines{"The launcher looked for its install key in, in order:"};
     for (const StoreLook& look : looks) {
-        lines.push_back(shortened("  " + store_name(look) + ": " + look.found));
+        lines.push_back("  " + store_name(look) + ": " + look.found);
     }
     const std::vector<std::string> mending = mending_lines(looks);
     lines.insert(lines.end(), mending.begin(), mending.end());
@@ -131,7 +116,7 @@ void note_unenterable_root(const std::string& root, int error) {
         "The game's folder " + quoted(root) + " can't be opened (" + std::strerror(error) + ").";
     // The launch loop's notice has told it already; the box adds the store.
     note_session_fault(SessionFault::install_root, "Rerazoz: the game's folder can't be opened",
-                       {shortened(what), shortened("It is named by " + store + "."),
+                       {what, "It is named by " + store + ".",
                         "Put the game back there, or set \"Target\" there to where the game is."},
                        "");
 }
@@ -150,12 +135,11 @@ void note_unwritable_data(const std::string& file) {
         return; // a full disk or the like: the trace tells it
     }
     const std::string line = "The game's DATA folder " + quoted(data) + " " + what + ":";
-    note_untold(SessionFault::data_folder, "Rerazoz: the game's DATA folder can't be written",
-                {shortened(line),
-                 "the menu and the launcher leave " + last_name(file) + " there to steer the game.",
-                 "Reinstall the game, or let your user write that folder and the files in it."},
-                line.substr(0, line.size() - 1) + ", so " + last_name(file) +
-                    " can't be written there");
+    note_untold(
+        SessionFault::data_folder, "Rerazoz: the game's DATA folder can't be written",
+        {line, "the menu and the launcher leave " + last_name(file) + " there to steer the game.",
+         "Reinstall the game, or let your user write that folder and the files in it."},
+        line.substr(0, line.size() - 1) + ", so " + last_name(file) + " can't be written there");
 }
 
 void note_menu_not_started(const std::string& program, const std::string& found,
@@ -170,21 +154,21 @@ void note_menu_not_started(const std::string& program, const std::string& found,
         found.empty() ? "nor along PATH: " + path
                       : "looked for in " + quoted(current_dir) + ", then along PATH: " + path;
     note_untold(SessionFault::menu_not_started, "Rerazoz: the menu program can't be started",
-                {shortened(what), shortened(where),
+                {what, where,
                  "Check that the game is installed in that folder and that \"Target\" names it."},
                 what + " " + where);
 }
 
 void note_unusable_program(const std::string& path, const std::string& what) {
     note_session_fault(SessionFault::damaged_program, "Rerazoz: a game program is damaged",
-                       {shortened("The game's program " + quoted(path)), shortened(what),
+                       {"The game's program " + quoted(path), what,
                         "Copy it again from the game's disc, or install the game again."},
                        "");
 }
 
 void note_unreadable_program(const std::string& path) {
     note_session_fault(SessionFault::damaged_program, "Rerazoz: a game program can't be read",
-                       {shortened("The game's program " + quoted(path)),
+                       {"The game's program " + quoted(path),
                         "is named as a Windows program, but your user can't read it.",
                         "Give your user read access to the game's files, or install the game "
                         "again as your user."},
@@ -192,12 +176,12 @@ void note_unreadable_program(const std::string& path) {
 }
 
 void note_spinning_loop(const std::string& programs, const std::string& dir) {
-    note_session_fault(SessionFault::spinning_loop, "Rerazoz: the game keeps ending at once",
-                       {shortened(programs + " kept ending at once, changing nothing, so the "
-                                             "launcher stopped."),
-                        shortened("Start it by hand in " + quoted(dir) +
-                                  " (with Wine for a Windows program) to see why.")},
-                       "");
+    note_session_fault(
+        SessionFault::spinning_loop, "Rerazoz: the game keeps ending at once",
+        {programs + " kept ending at once, changing nothing, so the "
+                    "launcher stopped.",
+         "Start it by hand in " + quoted(dir) + " (with Wine for a Windows program) to see why."},
+        "");
 }
 
 } // namespace platform::posix

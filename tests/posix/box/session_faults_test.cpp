@@ -197,30 +197,22 @@ TEST_F(SessionFaults, AnUnreadableProgramGetsItsOwnBox) {
     EXPECT_NE(box.lines[0].find(dir_ / "MYMENU.EXE"), std::string::npos) << box.lines[0];
 }
 
-// A line too long for the box is cut where a character begins, and the notice keeps it whole.
-TEST_F(SessionFaults, ALongSearchPathIsCutInTheBoxOnly) {
-    // Each shift puts another byte of "caf\xC3\xA9" ("café" in UTF-8) at the cut.
-    for (std::size_t shift = 0; shift < 11; ++shift) {
-        SCOPED_TRACE(shift);
-        forget_session_faults();
-        std::vector<std::string> dirs{"/" + std::string(shift, 'x')};
-        while (dirs.size() < 30) {
-            dirs.push_back("/opt/caf\xC3\xA9");
-        }
-        note_menu_not_started("mymenu", "", "/g", dirs);
-        const BoxText box = session_box();
-        ASSERT_EQ(box.lines.size(), 3u);
-        const std::string& line = box.lines[1];
-        EXPECT_LE(line.size(), 120u);
-        ASSERT_TRUE(line.ends_with("..."));
-        const unsigned char last = static_cast<unsigned char>(line[line.size() - 4]);
-        EXPECT_LT(last, 0xC0) << "a character's first byte without the rest";
-        std::string path;
-        for (const std::string& dir : dirs) {
-            path += (path.empty() ? "" : ":") + dir;
-        }
-        EXPECT_NE(told_at_the_end().find("nor along PATH: " + path + "\n"), std::string::npos);
+// A long search path is whole in the box's lines, as in the notice: the box shortens it on the
+// screen, as wide as the screen allows.
+TEST_F(SessionFaults, ALongSearchPathIsWholeInTheBoxAndTheNotice) {
+    std::vector<std::string> dirs{"/x"};
+    while (dirs.size() < 30) {
+        dirs.push_back("/opt/caf\xC3\xA9");
     }
+    note_menu_not_started("mymenu", "", "/g", dirs);
+    std::string path;
+    for (const std::string& dir : dirs) {
+        path += (path.empty() ? "" : ":") + dir;
+    }
+    const BoxText box = session_box();
+    ASSERT_EQ(box.lines.size(), 3u);
+    EXPECT_EQ(box.lines[1], "nor along PATH: " + path);
+    EXPECT_NE(told_at_the_end().find("nor along PATH: " + path + "\n"), std::string::npos);
 }
 
 TEST_F(SessionFaults, TheGuardNamesThePrograms) {
