@@ -8,6 +8,7 @@
 #include "x11_queries.h"
 #ifdef RRZ_TEST_XFT
 #include "xft_loader.h"
+#include <dlfcn.h>
 #endif
 
 #include <clocale>
@@ -124,6 +125,27 @@ TEST_F(BoxFonts, XftDrawsASansFontAtTheSizeAsked) {
     const std::unique_ptr<BoxFont> large = open_box_font(*connection_, 26, sources);
     ASSERT_EQ(large->kind(), FontKind::xft);
     EXPECT_NEAR(large->width(CYRILLIC), 2 * font->width(CYRILLIC), font->width(CYRILLIC) / 5);
+}
+
+// Fonts opened on connection after connection, as a process that shows a box and then a
+// notice does: Xft's and libXrender's records of each display go with it, so no later
+// connection sends a request with another's opcodes (which the server answers with an error,
+// and Xlib, soon after, with an abort).
+TEST_F(BoxFonts, XftFontsOnConnectionAfterConnectionLeaveNothingBehind) {
+    const FontSources sources = desktop_font_sources();
+    if (sources.xft == nullptr) {
+        GTEST_SKIP() << "libXft.so.2 or libfontconfig.so.1 is not installed";
+    }
+    const unsigned long errors = error_count();
+    for (int i = 0; i < 2000 && error_count() == errors; ++i) {
+        const std::unique_ptr<Connection> c = open_connection();
+        ASSERT_NE(c, nullptr);
+        const std::unique_ptr<BoxFont> font = open_box_font(*c, 13, sources);
+        ASSERT_EQ(font->kind(), FontKind::xft);
+        EXPECT_GT(font->width("No Registry- Pathes"), 0);
+        c->xlib().sync(c->display(), False);
+    }
+    EXPECT_EQ(error_count(), errors);
 }
 
 // A desktop without Xft: a loader told that its library does not exist is unusable, and the

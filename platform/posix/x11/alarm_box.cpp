@@ -54,7 +54,7 @@ struct Box {
     bool focused = false;
 };
 
-BoxRect output_of(const Connection& c) {
+BoxRect primary_output(const Connection& c) {
     const ScreenArea area = primary_output_area(c);
     return {area.x, area.y, static_cast<int>(area.width), static_cast<int>(area.height)};
 }
@@ -260,7 +260,7 @@ AlarmBoxLook look_of_alarm_box(const Connection& c, std::string_view text,
                                const FontSources& sources) {
     AlarmBoxLook look;
     look.dpi = screen_text_dpi(c);
-    const BoxRect output = output_of(c);
+    const BoxRect output = primary_output(c);
     look.font = open_box_font(c, box_font_pixel_size(look.dpi.dpi, output), sources);
     look.layout = lay_out_box(text, look.font->measure(), look.dpi.dpi, output);
     return look;

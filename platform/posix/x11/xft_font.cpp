@@ -85,13 +85,23 @@ class XftBoxFont final : public BoxFont {
 
 std::unique_ptr<BoxFont> open_xft_font(const Connection& c, const FontLibraries& libraries,
                                        int pixel_size) {
+    Display* display = c.display();
+    // libXrender's record of the display made before Xft's, so that at XCloseDisplay Xft's hook
+    // (which frees the fonts it keeps, through libXrender) runs before libXrender's. In the
+    // other order Xft's hook makes libXrender record the display anew, and the next display
+    // that Xlib allocates at the same address gets that stale record: its requests then go out
+    // with a freed extension's opcode, and Xlib aborts the process a few boxes later.
+    int event_base = 0;
+    int error_base = 0;
+    if (!libraries.xft().render_query_extension(display, &event_base, &error_base)) {
+        return nullptr;
+    }
     const FcChar8 family[] = "sans";
     FcPattern* wanted = libraries.fontconfig().name_parse(family);
     if (wanted == nullptr) {
         return nullptr;
     }
     libraries.fontconfig().pattern_add_double(wanted, FC_PIXEL_SIZE, pixel_size);
-    Display* display = c.display();
     FcResult result = FcResultNoMatch;
     // Adds the desktop's settings (Xft.dpi, antialiasing, hinting) and fontconfig's own.
     FcPattern* match = libraries.xft().font_match(display, DefaultScreen(display), wanted, &result);

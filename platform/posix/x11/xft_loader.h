@@ -9,8 +9,9 @@
 namespace platform::posix::x11 {
 
 // The Xft functions the box fonts call: X(field, XftName), one list for the fields and their
-// look-up.
+// look-up. XRenderQueryExtension is libXrender's, which libXft loads.
 #define RRZ_XFT_FUNCTIONS(X)                                                                       \
+    X(render_query_extension, XRenderQueryExtension)                                               \
     X(font_match, XftFontMatch)                                                                    \
     X(font_open_pattern, XftFontOpenPattern)                                                       \
     X(font_close, XftFontClose)                                                                    \
