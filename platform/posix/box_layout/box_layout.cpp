@@ -3,6 +3,7 @@
 #include "text_size.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::posix {
 
@@ -20,6 +21,20 @@ constexpr int LEADING = 2;
 // Around the box, for the window manager's title bar and frame and the desktop's panels: at
 // most an eighth of the output on each side.
 constexpr int FRAME_ROOM = 40;
+
+// A line of a font is about this much higher than its pixel size, with its leading.
+constexpr double LINE_PER_PIXEL_SIZE = 1.3;
+
+int room_around(int length, double dpi) {
+    return std::min(scaled(FRAME_ROOM, dpi), length / 8);
+}
+
+// How many lines a box on an output `height` pixels high holds at `dpi`, about.
+int lines_held(int height, double dpi) {
+    const int fixed = scaled(MARGIN + TEXT_BUTTON_GAP + BUTTON_HEIGHT + BUTTON_BOTTOM_GAP, dpi);
+    const double line = LINE_PER_PIXEL_SIZE * font_pixel_size(dpi) + scaled(LEADING, dpi);
+    return static_cast<int>((height - 2 * room_around(height, dpi) - fixed) / line);
+}
 
 struct Sizes {
     int margin;
@@ -42,9 +57,8 @@ Sizes sizes_for(const FontMeasure& font, double dpi, const BoxRect& output,
     s.button.width =
         std::max(scaled(BUTTON_WIDTH, dpi), font.width(label) + 2 * scaled(BUTTON_PADDING, dpi));
     s.button.height = std::max(scaled(BUTTON_HEIGHT, dpi), text_height + scaled(8, dpi));
-    const int room = scaled(FRAME_ROOM, dpi);
-    s.max_width = std::max(1, output.width - 2 * std::min(room, output.width / 8));
-    s.max_height = std::max(1, output.height - 2 * std::min(room, output.height / 8));
+    s.max_width = std::max(1, output.width - 2 * room_around(output.width, dpi));
+    s.max_height = std::max(1, output.height - 2 * room_around(output.height, dpi));
     return s;
 }
 
@@ -63,8 +77,23 @@ void place_button(BoxLayout& layout, const Sizes& s, const FontMeasure& font,
 
 } // namespace
 
+double box_dpi(double dpi, const BoxRect& output) {
+    const double wanted = std::clamp(std::isfinite(dpi) ? dpi : BASE_DPI, MIN_DPI, MAX_DPI);
+    if (lines_held(output.height, wanted) >= MIN_BOX_LINES) {
+        return wanted;
+    }
+    // Down a pixel of font size at a time, on the same steps whatever was asked: a few dozen
+    // steps at most.
+    const double step = 72 / BOX_FONT_POINTS;
+    double fitted = std::floor(wanted / step) * step;
+    while (fitted > MIN_DPI && lines_held(output.height, fitted) < MIN_BOX_LINES) {
+        fitted -= step;
+    }
+    return std::max(fitted, MIN_DPI);
+}
+
 int box_font_pixel_size(double dpi, const BoxRect& output) {
-    return font_pixel_size(box_dpi(dpi, output.height));
+    return font_pixel_size(box_dpi(dpi, output));
 }
 
 BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi,
@@ -73,7 +102,7 @@ BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi
     area.width = std::max(1, area.width);
     area.height = std::max(1, area.height);
     BoxLayout layout;
-    layout.dpi = box_dpi(dpi, area.height);
+    layout.dpi = box_dpi(dpi, area);
     layout.pixel_size = font_pixel_size(layout.dpi);
     const Sizes s = sizes_for(font, layout.dpi, area, label);
     layout.line_height = s.line_height;

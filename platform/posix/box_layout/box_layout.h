@@ -30,7 +30,7 @@ struct FontMeasure {
 struct BoxLayout {
     // The lines as drawn, top to bottom, in valid UTF-8.
     std::vector<std::string> lines;
-    double dpi = 0;     // the one the sizes below are for (box_dpi's)
+    double dpi = 0;     // box_dpi's, which the sizes below are for
     int pixel_size = 0; // the font's size at that dpi
     BoxRect box;        // on the screen, inside the output
     int text_x = 0;     // in the box, where every line starts
@@ -44,6 +44,15 @@ struct BoxLayout {
 };
 
 inline constexpr std::string_view BUTTON_LABEL = "OK";
+
+// The box holds at least this many lines on any output: where its text at the desktop's dpi
+// would leave room for fewer, it is drawn smaller.
+inline constexpr int MIN_BOX_LINES = 12;
+
+// The dpi that a box on `output` is drawn at for a desktop at `dpi`: `dpi` itself (within
+// MIN_DPI and MAX_DPI), lowered where the box would hold fewer than MIN_BOX_LINES lines of
+// a font of the usual proportions.
+double box_dpi(double dpi, const BoxRect& output);
 
 // The font's size in pixels for a box at `dpi` on `output`: the size to open the font at.
 int box_font_pixel_size(double dpi, const BoxRect& output);

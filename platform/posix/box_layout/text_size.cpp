@@ -58,13 +58,6 @@ TextDpi text_dpi(std::string_view resources, int width_pixels, int width_mm) {
     return chosen;
 }
 
-double box_dpi(double dpi, int output_height) {
-    const double tallest =
-        output_height / double(MIN_LINES_ON_OUTPUT) * POINTS_PER_INCH / BOX_FONT_POINTS;
-    const double wanted = std::isfinite(dpi) ? dpi : BASE_DPI;
-    return std::clamp(std::min(wanted, tallest), MIN_DPI, MAX_DPI);
-}
-
 int font_pixel_size(double dpi) {
     return std::max(1, static_cast<int>(std::lround(BOX_FONT_POINTS * dpi / POINTS_PER_INCH)));
 }

@@ -1,6 +1,6 @@
 // How large the player's boxes draw their text: at the desktop's own setting where it has one
 // (the resource Xft.dpi, which GNOME, KDE and xrdb set), else from the screen's physical
-// size, and never so large that a screen can't hold a sensible box.
+// size.
 #pragma once
 
 #include <optional>
@@ -15,10 +15,6 @@ inline constexpr double BASE_DPI = 96;
 inline constexpr double MIN_DPI = 72;
 inline constexpr double MAX_DPI = 480;
 inline constexpr double BOX_FONT_POINTS = 10;
-// The text is at most this part of the output's height, so that a screen of any size holds
-// a box of some lines and its button.
-inline constexpr int MIN_LINES_ON_OUTPUT = 20;
-
 enum class DpiSource { xft_dpi, screen_size, base };
 
 struct TextDpi {
@@ -35,12 +31,7 @@ std::optional<double> xft_dpi(std::string_view resources);
 // millimetres, when both are above zero; else BASE_DPI. Kept within MIN_DPI and MAX_DPI.
 TextDpi text_dpi(std::string_view resources, int width_pixels, int width_mm);
 
-// The dpi that the box on an output `output_height` pixels high is drawn at: `dpi`, lowered
-// where its text would be more than 1/MIN_LINES_ON_OUTPUT of the height, but never below
-// MIN_DPI nor above MAX_DPI.
-double box_dpi(double dpi, int output_height);
-
-// The font's size in pixels at `dpi` (box_dpi's).
+// The font's size in pixels at `dpi`.
 int font_pixel_size(double dpi);
 
 // `pixels_at_base` (a length at BASE_DPI) at `dpi`, rounded; at least 1.

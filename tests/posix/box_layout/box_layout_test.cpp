@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,33 @@ TEST(BoxLayout, AnyTextOnAnyOutputGivesABoxInsideItWithItsButton) {
                                    std::max(1, output.height)};
                 expect_sound(lay_out(text, dpi, output), area);
             }
+        }
+    }
+}
+
+// The desktop's dpi where the output holds a box of MIN_BOX_LINES lines at it; else less, down
+// to MIN_DPI, and never out of bounds.
+TEST(BoxLayout, TakesTheDesktopsDpiWhereTheOutputHoldsIt) {
+    EXPECT_EQ(box_dpi(96, UHD), 96);
+    EXPECT_EQ(box_dpi(192, UHD), 192);
+    EXPECT_EQ(box_dpi(192, FULL_HD), 192);
+    EXPECT_EQ(box_dpi(96, SMALL), 96);
+    EXPECT_LT(box_dpi(192, SMALL), 192);
+    EXPECT_GT(box_dpi(192, SMALL), 96);
+    EXPECT_LT(box_dpi(MAX_DPI, FULL_HD), MAX_DPI);
+    EXPECT_EQ(box_dpi(1e9, {0, 0, 100000, 100000}), MAX_DPI);
+    EXPECT_EQ(box_dpi(1, UHD), MIN_DPI);
+    EXPECT_EQ(box_dpi(96, {0, 0, 0, 0}), MIN_DPI);
+    EXPECT_EQ(box_dpi(std::numeric_limits<double>::quiet_NaN(), UHD), BASE_DPI);
+    std::string thirty;
+    for (int i = 0; i < 30; ++i) {
+        thirty += "line\n";
+    }
+    for (const double dpi : {96.0, 192.0, MAX_DPI}) {
+        for (const BoxRect& output : {SMALL, FULL_HD, BoxRect{0, 0, 1280, 720}}) {
+            const Laid laid = lay_out(thirty, dpi, output);
+            EXPECT_GE(laid.layout.lines.size(), std::size_t(MIN_BOX_LINES))
+                << dpi << " dpi on " << output.width << "x" << output.height;
         }
     }
 }

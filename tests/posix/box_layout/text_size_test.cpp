@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -101,17 +100,11 @@ TEST(TextDpi, ComesFromXftDpiThenTheScreenSizeWithinBounds) {
     }
 }
 
-TEST(TextDpi, GivesTheFontItsSizeAndKeepsItWithinTheOutput) {
+TEST(TextDpi, GivesTheFontItsSizeAndScales) {
     // 10 points: 13 pixels at 96 dpi, twice that at 192.
-    EXPECT_EQ(font_pixel_size(box_dpi(96, 2160)), 13);
-    EXPECT_EQ(font_pixel_size(box_dpi(192, 2160)), 27);
-    EXPECT_EQ(font_pixel_size(box_dpi(192, 600)), 27);
-    // 20 lines of text on any output, and no dpi out of bounds.
-    EXPECT_LE(font_pixel_size(box_dpi(MAX_DPI, 600)), 600 / MIN_LINES_ON_OUTPUT);
-    EXPECT_EQ(box_dpi(1e9, 100000), MAX_DPI);
-    EXPECT_EQ(box_dpi(1, 2160), MIN_DPI);
-    EXPECT_EQ(box_dpi(96, 0), MIN_DPI);
-    EXPECT_EQ(box_dpi(std::numeric_limits<double>::quiet_NaN(), 2160), BASE_DPI);
+    EXPECT_EQ(font_pixel_size(96), 13);
+    EXPECT_EQ(font_pixel_size(192), 27);
+    EXPECT_EQ(font_pixel_size(0), 1);
     EXPECT_EQ(scaled(16, 96), 16);
     EXPECT_EQ(scaled(16, 192), 32);
     EXPECT_EQ(scaled(1, 72), 1);
