@@ -17,7 +17,7 @@ LAUNCHER=$2
 SHOTS=$3
 program=$(window_manager_program "$WM")
 [ -n "$program" ] || { echo "unknown window manager $WM (one of: $DESKTOP_WINDOW_MANAGERS)"; exit 2; }
-require_programs Xvfb xprop xwininfo xdotool import convert "$program"
+require_programs Xvfb xprop xwininfo xdotool xrdb import convert "$program"
 X11_TEST_TOOL=$4 # frame_of, for the stacking order
 
 BACKDROP="Rerazoz Version 0.9"
@@ -53,7 +53,7 @@ fresh_install() {
 any_box() { xwininfo -root -tree 2>/dev/null | grep -qE '"(Rerazoz: |Menusystem-Alarm)'; }
 
 # answer TITLE WAY: Return, Escape, or a click on the box's OK button (centred, 12 pixels
-# above its bottom edge, 24 high).
+# above its bottom edge, 24 high, at 96 dpi; SCALE times that at SCALE times 96).
 answer() {
     case $2 in
     click)
@@ -61,7 +61,7 @@ answer() {
         id=$(window_id "$1")
         read -r width height < <(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 }
             END { print w, h }')
-        xdotool mousemove --window "$id" $((width / 2)) $((height - 24)) click 1
+        xdotool mousemove --window "$id" $((width / 2)) $((height - 24 * ${SCALE:-1})) click 1
         ;;
     *) xdotool key "$2" ;;
     esac
@@ -177,6 +177,28 @@ for way in Escape click; do
     root=$(fresh_install menu-missing-$way)
     ANSWER=$way session menu-missing-$way "Rerazoz: the menu program can't be started" \
         "The menu program \"mymenu\" was not found in the game's folder \"$root\"" "$root"
+done
+
+# A folder named in the player's language, at the desktop's text size of 96 and of 192 dpi
+# (Xft.dpi, as GNOME, KDE and xrdb set it), on a screen that holds the box at 192: the box
+# draws the name as it is, twice as large at 192, and stays on the screen with its OK button.
+stop_window_manager
+stop_xvfb
+XVFB_SCREEN=1920x1080x24 start_xvfb || fail "no Xvfb server of 1920x1080 came up"
+start_window_manager "$WM" "$WORK/wm-home" "$WORK/wm.log" ||
+    fail "$WM did not come up on 1920x1080: $(tail -n 5 "$WORK/wm.log")"
+for dpi in 96 192; do
+    root=$(fresh_install "Téléchargements/Jeux/Été/Игры-$dpi")
+    printf 'Xft.dpi:\t%s\n' "$dpi" | xrdb -merge - || fail "xrdb could not set Xft.dpi"
+    SCALE=$((dpi / 96)) ANSWER=click session "names-$dpi" "Rerazoz: the menu program can't be started" \
+        "The menu program \"mymenu\" was not found in the game's folder \"$root\"" "$root"
+    box_size=$(grep -o 'box: .* px (.*), [0-9]*x[0-9]*' "$LOG" | tail -n 1)
+    echo "   $box_size"
+    case $dpi in
+    96) [[ $box_size == *" 13 px (96 dpi, from Xft.dpi)"* ]] || fail "$WM: at 96 dpi: $box_size" ;;
+    192) [[ $box_size == *" 27 px (192 dpi, from Xft.dpi)"* ]] || fail "$WM: at 192 dpi: $box_size" ;;
+    esac
+    xrdb -remove
 done
 
 # Without a display: no box, and the notice on standard error and in the log.

@@ -5,14 +5,15 @@
 # shellcheck source=tests/support/skips.sh
 . "${BASH_SOURCE[0]%/*}/../support/skips.sh"
 
-# Starts Xvfb 800x600x24 without TCP, and without the reset that would repaint the root
-# window whenever the last client leaves. The server picks a free display number itself
+# Starts Xvfb without TCP, and without the reset that would repaint the root window whenever
+# the last client leaves; its screen is XVFB_SCREEN (default 800x600x24, the size that old
+# games switch to). The server picks a free display number itself
 # and writes it out once it accepts clients, so parallel tests can't take the same one.
 # Sets DISPLAY and XVFB_PID; returns 1 when no server came up within ten seconds.
 start_xvfb() {
     local number_file tries
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$number_file" \
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp -noreset 3>"$number_file" \
         >/dev/null 2>&1 &
     XVFB_PID=$!
     for tries in $(seq 100); do
