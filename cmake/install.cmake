@@ -117,13 +117,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libX11, libXrandr, libXRes, libXss and libdbus are loaded at run time, so dpkg-shlibdeps
-# can't see them; without libX11 the launcher still runs the game, only with no backdrop
-# window, without libXrandr a screen mode that the game leaves behind is not put back, without
-# libXRes the backdrop on weston and the wlroots desktops knows a program's window by what the
-# window says, and without libXss and libdbus the screen saver is not held off while the game
-# runs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libx11-6, libxrandr2, libxres1, libxss1, libdbus-1-3")
+# libX11, libXrandr, libXRes, libXss, libdbus and libXft are loaded at run time, so
+# dpkg-shlibdeps can't see them; without libX11 the launcher still runs the game, only with no
+# backdrop window, without libXrandr a screen mode that the game leaves behind is not put back,
+# without libXRes the backdrop on weston and the wlroots desktops knows a program's window by
+# what the window says, without libXss and libdbus the screen saver is not held off while the
+# game runs, and without libXft (or a font such as DejaVu Sans) its boxes are drawn in the X
+# server's own bitmap fonts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libx11-6, libxrandr2, libxres1, libxss1, libdbus-1-3, libxft2, fonts-dejavu-core")
 # The game's own programs are Windows programs; the launcher starts them through Wine.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS wine)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages that a build needs, only those still missing.
 #
 #   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, the headers of
-#                                   Xlib, RandR, X-Resource, the X screen saver extension and
-#                                   D-Bus (the libraries themselves are loaded at run time)
+#                                   Xlib, RandR, X-Resource, the X screen saver extension, D-Bus,
+#                                   Xft and fontconfig (the libraries themselves are loaded at
+#                                   run time)
 #   tools/install-deps.sh test      the above, plus Xvfb, Xorg with the dummy video driver (the
 #                                   display tests' screen modes), the X tools and the window
 #                                   managers the window tests use, the packaging tests'
@@ -25,7 +26,10 @@
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-       libx11-dev libxrandr-dev libxres-dev libxss-dev libdbus-1-dev)
+       libx11-dev libxrandr-dev libxres-dev libxss-dev libdbus-1-dev libxft-dev libfontconfig-dev)
+# The boxes' fonts: Xft with fontconfig and a common scalable font, and the server's own fonts
+# (the misc fonts have Cyrillic) for the font set that stands in where Xft is missing.
+fonts=(libxft2 libfontconfig1 fonts-dejavu-core xfonts-base)
 # The window managers: the backdrop is checked under three of different families.
 desktops=(openbox icewm metacity)
 # A real X server with RandR modes, outputs and gamma: Xvfb has one fixed mode.
@@ -35,10 +39,10 @@ modes=(xserver-xorg-core xserver-xorg-video-dummy)
 wayland=(weston sway cage xwayland grim mutter kwin-wayland xfwm4 kwin-x11 dbus util-linux)
 # The X-Resource library, which the launcher loads at run time to tell whose a window is.
 runtime=(libxres1)
-test=("${build[@]}" "${runtime[@]}" xvfb "${modes[@]}" xdotool imagemagick x11-utils
-      x11-xserver-utils clang libclang-rt-14-dev libinih-dev lintian desktop-file-utils appstream
-      appstream-compose libglib2.0-bin dpkg-dev man-db python3-dbusmock dbus-daemon dbus-bin
-      "${desktops[@]}" "${wayland[@]}")
+test=("${build[@]}" "${runtime[@]}" "${fonts[@]}" xvfb "${modes[@]}" xdotool imagemagick
+      x11-utils x11-xserver-utils clang libclang-rt-14-dev libinih-dev lintian desktop-file-utils
+      appstream appstream-compose libglib2.0-bin dpkg-dev man-db python3-dbusmock dbus-daemon
+      dbus-bin "${desktops[@]}" "${wayland[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
          imagemagick x11-utils "${desktops[@]}")
 # Windows children started by ctest's tests.

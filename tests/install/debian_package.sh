@@ -37,10 +37,13 @@ echo "package: ${deb##*/}"
 dpkg-deb --field "$deb" Package Version Section Priority Depends Recommends Suggests
 [[ $(dpkg-deb --field "$deb" Section) == games ]] || fail "the package is not in section games"
 dpkg-deb --field "$deb" Suggests | grep -qw wine || fail "the package does not suggest wine"
-# The X libraries and libdbus are loaded at run time, where dpkg-shlibdeps can't see them.
-for library in libx11-6 libxrandr2 libxres1 libxss1 libdbus-1-3; do
+# The X libraries and libdbus are loaded at run time, where dpkg-shlibdeps can't see them, and
+# the boxes' font is only wanted: recommended, never a dependency.
+for library in libx11-6 libxrandr2 libxres1 libxss1 libdbus-1-3 libxft2 fonts-dejavu-core; do
     dpkg-deb --field "$deb" Recommends | grep -qw "$library" ||
         fail "the package does not recommend $library"
+    dpkg-deb --field "$deb" Depends | grep -qw "$library" &&
+        fail "the package depends on $library, which it only recommends"
 done
 
 dpkg-deb -x "$deb" "$WORK/contents" || fail "dpkg-deb -x failed"
