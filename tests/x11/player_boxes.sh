@@ -189,7 +189,7 @@ start_window_manager "$WM" "$WORK/wm-home" "$WORK/wm.log" ||
     fail "$WM did not come up on 1920x1080: $(tail -n 5 "$WORK/wm.log")"
 for dpi in 96 192; do
     root=$(fresh_install "Téléchargements/Jeux/Été/Игры-$dpi")
-    printf 'Xft.dpi:\t%s\n' "$dpi" | xrdb -merge - || fail "xrdb could not set Xft.dpi"
+    printf 'Xft.dpi:\t%s\n' "$dpi" | xrdb -nocpp -merge - || fail "xrdb could not set Xft.dpi"
     SCALE=$((dpi / 96)) ANSWER=click session "names-$dpi" "Rerazoz: the menu program can't be started" \
         "The menu program \"mymenu\" was not found in the game's folder \"$root\"" "$root"
     box_size=$(grep -o 'box: .* px (.*), [0-9]*x[0-9]*' "$LOG" | tail -n 1)
@@ -198,7 +198,7 @@ for dpi in 96 192; do
     96) [[ $box_size == *" 13 px (96 dpi, from Xft.dpi)"* ]] || fail "$WM: at 96 dpi: $box_size" ;;
     192) [[ $box_size == *" 27 px (192 dpi, from Xft.dpi)"* ]] || fail "$WM: at 192 dpi: $box_size" ;;
     esac
-    xrdb -remove
+    xrdb -nocpp -remove
 done
 
 # Without a display: no box, and the notice on standard error and in the log.
