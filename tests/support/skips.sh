@@ -24,7 +24,7 @@ debian_package_of() {
     case $1 in
     Xvfb) echo xvfb ;;
     xprop | xwininfo | xkill | xev) echo x11-utils ;;
-    xrandr | xhost | xset) echo x11-xserver-utils ;;
+    xrandr | xhost | xset | xrdb) echo x11-xserver-utils ;;
     xdotool) echo xdotool ;;
     import | convert) echo imagemagick ;;
     openbox | icewm | metacity | xfwm4 | sway | cage | grim | mutter | lintian) echo "$1" ;;

@@ -6,7 +6,10 @@
 # is put back and while the backdrop is still up, the box that ends a session that could not
 # play; a fourth, where Wine and MinGW-w64 are installed, runs a Windows child with a white
 # window (tests/wine/window_child.cpp) through Wine; a fifth holds the launcher right after the
-# child's start (an LD_PRELOAD library), while the child's window opens. Checked:
+# child's start (an LD_PRELOAD library), while the child's window opens; last, the box for a
+# folder named in accented and Cyrillic letters at the desktop's text size of 96 and of 192 dpi
+# (Xft.dpi, set with xrdb on XWayland's display), on a 1920x1080 output under weston and sway.
+# Checked:
 #  - before a child's window opens, and between the two children, the screen is black;
 #  - another program's window, mapped while the child has none, leaves the backdrop up;
 #  - a window the child maps while the launcher is held after the start is seen;
@@ -36,7 +39,7 @@ SHOTS=$6/$COMPOSITOR
 programs=$(compositor_programs "$COMPOSITOR")
 [[ -n $programs ]] || { echo "unknown compositor $COMPOSITOR (one of: $WAYLAND_COMPOSITORS)"; exit 2; }
 # shellcheck disable=SC2086  # one word per program
-require_programs $programs setpriv unshare xprop xwininfo xhost xdotool convert
+require_programs $programs setpriv unshare xprop xwininfo xhost xdotool xrdb convert
 enter_private_namespaces "$0" "$@"
 
 # shellcheck source=tests/wayland/screen_checks.sh
@@ -196,13 +199,14 @@ control_run() {
     echo "control: the child alone gets the focus: $FOCUS_GIVEN"
 }
 
-# click_ok TITLE: a click on the box's OK button (80x24, centred, 12 pixels above its bottom).
+# click_ok TITLE: a click on the box's OK button (80x24, centred, 12 pixels above its bottom, at
+# 96 dpi; SCALE times that at SCALE times 96).
 click_ok() {
     local id width height
     id=$(window_id "$1")
     read -r width height < <(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 }
         END { print w, h }')
-    xdotool mousemove --window "$id" $((width / 2)) $((height - 24)) click 1
+    xdotool mousemove --window "$id" $((width / 2)) $((height - 24 * ${SCALE:-1})) click 1
 }
 
 # box_answered TITLE NAME: the launcher's box TITLE is seen (screenshot NAME), is active where
@@ -331,10 +335,50 @@ check "end box: after the session: no backdrop" wait_until 30 no_window "$BACKDR
 echo "--- the child's window opens while the launcher is held after the start"
 held_session
 
+# names_at DPI SIZE: the end box for a folder named in the player's language, at Xft.dpi DPI;
+# the session's log must say that its text took SIZE (an extended regular expression: "27 px
+# \(192 dpi" where the output holds the box at 192 dpi).
+names_at() {
+    local root="$WORK/Téléchargements/Jeux/Été/Игры-$1"
+    mkdir -p "$root/DATA"
+    : >"$root/DATA/SETTING.HAL"
+    registry_file "$root"
+    printf 'Xft.dpi:\t%s\n' "$1" | xrdb -nocpp -merge - ||
+        { check "names-$1: xrdb sets Xft.dpi" false; return; }
+    start_launcher "$root"
+    SCALE=$(($1 / 96)) box_answered "$END_BOX" "names-$1"
+    check "names-$1: the session ends with status 0" end_launcher
+    check "names-$1: the box's text: $2" grep -qE "box: .* at $2" "$WORK/state/rerazoz/session.log"
+    xrdb -nocpp -remove
+}
+
 echo "--- a Windows child under Wine"
 if programs_for_part "the Windows child under $COMPOSITOR" wine wineboot wineserver \
     i686-w64-mingw32-g++; then
     wine_session
+fi
+
+echo "--- a folder named in the player's language, at 96 and 192 dpi"
+# weston and sway start again on an output that holds the box at 192 dpi; the others keep
+# theirs, on which the box's text is drawn smaller to fit.
+big=no
+if [[ $COMPOSITOR == weston || $COMPOSITOR == sway ]]; then
+    stop_compositor
+    SCREEN_WIDTH=1920 SCREEN_HEIGHT=1080
+    if start_compositor "$COMPOSITOR" "$WORK/compositor-1080"; then
+        echo "$COMPOSITOR up again on DISPLAY $DISPLAY ($(screen_size))"
+        big=yes
+    else
+        check "$COMPOSITOR comes up on 1920x1080" false
+    fi
+fi
+if [[ $big == yes || $COMPOSITOR != weston && $COMPOSITOR != sway ]]; then
+    names_at 96 '13 px \(96 dpi, from Xft.dpi\)'
+    if [[ $(screen_size) == 1920x1080 ]]; then
+        names_at 192 '27 px \(192 dpi, from Xft.dpi\)'
+    else
+        names_at 192 '(1[4-9]|2[0-7]) px \([0-9.]+ dpi, from Xft.dpi\)'
+    fi
 fi
 
 [[ $FAILED -eq 0 ]] && echo "PASS ($COMPOSITOR)"
