@@ -120,7 +120,8 @@ for way in Return Escape click; do
     case $way in
     click)
         eval "$(xwininfo -name "$ALARM" | awk '/Width:/ { print "bw=" $2 } /Height:/ { print "bh=" $2 }')"
-        # The OK button: 80x24, centred, 12 pixels above the box's bottom edge.
+        # The OK button: 80x24, centred, 12 pixels above the box's bottom edge, at 96 dpi (a
+        # little more at Xvfb's 100).
         xdotool mousemove --window "$(window_id "$ALARM")" $((bw / 2)) $((bh - 24)) click 1
         ;;
     *) xdotool key "$way" ;;

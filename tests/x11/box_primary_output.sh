@@ -60,7 +60,8 @@ prepare() {
             >"$ROOT/MYMENU.EXE"
         EXTRA=(RERAZOZ_WINE="$WORK/no-wine-here")
         ;;
-    # The longest line of this box is cut at 120 characters: 752 pixels wide in "fixed".
+    # The longest line of this box names a folder of 150 characters: too wide for the smaller
+    # outputs at the 100 dpi of the dummy server, so the box's layout shortens it to fit.
     "$END_BOX")
         TAG=end
         ROOT=$(install "end-$(printf 'x%.0s' {1..150})" key)
@@ -135,7 +136,7 @@ all_layouts() {
         --output DUMMY1 --mode 1024x768 --pos 0x0 --primary --output DUMMY0 --pos 1024x0
     layout "primary right" "1920 0 1024 768" \
         --output DUMMY0 --pos 0x0 --output DUMMY1 --pos 1920x0 --primary
-    # Wider than the 752 pixels of the longest box: each box is cut to the output.
+    # Narrower than the longest line: each box is laid out for the output.
     layout "small primary left" "0 0 640 480" --output DUMMY1 --off \
         --output DUMMY2 --mode 640x480 --pos 0x0 --primary --output DUMMY0 --pos 640x0
 }

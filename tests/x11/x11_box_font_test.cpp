@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "box_font.h"
+#include "missing_package.h"
 #include "x11_queries.h"
 #ifdef RRZ_TEST_XFT
 #include "xft_loader.h"
@@ -72,10 +73,23 @@ class BoxFonts : public X11Test {
         return count;
     }
 
+    // The font set's Cyrillic comes from the server's misc fonts.
+    static bool server_has_unicode_fonts() {
+        int count = 0;
+        char** names = XListFonts(g_x, "-misc-fixed-*-iso10646-1", 1, &count);
+        if (names != nullptr) {
+            XFreeFontNames(names);
+        }
+        return count > 0;
+    }
+
     std::unique_ptr<Connection> connection_;
 };
 
 TEST_F(BoxFonts, TheFontSetDrawsCyrillicAndRestoresTheLocale) {
+    if (!server_has_unicode_fonts()) {
+        SKIP_FOR_MISSING_PACKAGE("the X server's misc fonts", "xfonts-base");
+    }
     const std::string before = std::setlocale(LC_CTYPE, nullptr);
     const std::unique_ptr<BoxFont> font = open_box_font(*connection_, 13, {nullptr, true});
     EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
@@ -112,7 +126,7 @@ TEST_F(BoxFonts, TheFixedFontDrawsWhatItLacksAsQuestionMarks) {
 TEST_F(BoxFonts, XftDrawsASansFontAtTheSizeAsked) {
     const FontSources sources = desktop_font_sources();
     if (sources.xft == nullptr) {
-        GTEST_SKIP() << "libXft.so.2 or libfontconfig.so.1 is not installed";
+        SKIP_FOR_MISSING_PACKAGE("libXft.so.2 and libfontconfig.so.1", "libxft2");
     }
     const std::unique_ptr<BoxFont> font = open_box_font(*connection_, 13, sources);
     ASSERT_EQ(font->kind(), FontKind::xft) << font->description();
@@ -134,7 +148,7 @@ TEST_F(BoxFonts, XftDrawsASansFontAtTheSizeAsked) {
 TEST_F(BoxFonts, XftFontsOnConnectionAfterConnectionLeaveNothingBehind) {
     const FontSources sources = desktop_font_sources();
     if (sources.xft == nullptr) {
-        GTEST_SKIP() << "libXft.so.2 or libfontconfig.so.1 is not installed";
+        SKIP_FOR_MISSING_PACKAGE("libXft.so.2 and libfontconfig.so.1", "libxft2");
     }
     const unsigned long errors = error_count();
     for (int i = 0; i < 2000 && error_count() == errors; ++i) {
@@ -151,6 +165,9 @@ TEST_F(BoxFonts, XftFontsOnConnectionAfterConnectionLeaveNothingBehind) {
 // A desktop without Xft: a loader told that its library does not exist is unusable, and the
 // box falls back to the font set.
 TEST_F(BoxFonts, WithoutXftTheBoxTakesTheFontSet) {
+    if (!server_has_unicode_fonts()) {
+        SKIP_FOR_MISSING_PACKAGE("the X server's misc fonts", "xfonts-base");
+    }
     const FontLibraries missing("libno-such-xft.so.2", FONTCONFIG_SONAME);
     EXPECT_FALSE(missing.usable());
     EXPECT_EQ(missing.xft().font_match, nullptr);
