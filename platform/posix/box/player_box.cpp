@@ -1,6 +1,7 @@
 #include "player_box.h"
 
 #include "alarm_box.h"
+#include "box_lines.h"
 #include "session_log.h"
 
 namespace platform::posix {
@@ -34,15 +35,8 @@ bool show_player_box(const std::string& title, const std::vector<std::string>& l
 }
 
 std::vector<std::string> lines_of(std::string_view text) {
-    std::vector<std::string> lines;
-    for (;;) {
-        const std::size_t end = text.find('\n');
-        lines.emplace_back(text.substr(0, end));
-        if (end == std::string_view::npos) {
-            return lines;
-        }
-        text.remove_prefix(end + 1);
-    }
+    const std::vector<std::string_view> lines = split_lines(text);
+    return {lines.begin(), lines.end()};
 }
 
 bool player_box_shown() {

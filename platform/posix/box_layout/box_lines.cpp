@@ -8,18 +8,6 @@ namespace platform::posix {
 
 namespace {
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (;;) {
-        const std::size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) {
-            return lines;
-        }
-        text.remove_prefix(end + 1);
-    }
-}
-
 std::string drawable_line(std::string_view line) {
     std::string kept;
     kept.reserve(line.size());
@@ -111,6 +99,18 @@ bool all_before_last_fit(const Laid& laid, std::size_t last, std::size_t room,
 }
 
 } // namespace
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) {
+            return lines;
+        }
+        text.remove_prefix(end + 1);
+    }
+}
 
 std::string left_out_line(std::size_t count) {
     return "(" + std::to_string(count) + (count == 1 ? " more line" : " more lines") +

@@ -17,6 +17,9 @@ struct BoxLines {
     bool shortened = false;
 };
 
+// `text` cut at each '\n' (which no line keeps), as a box's lines.
+std::vector<std::string_view> split_lines(std::string_view text);
+
 // `text` (lines split at '\n', each '\r' dropped, any bytes made drawable) in at most
 // `max_lines` lines of at most `width` pixels, as lay_out_box describes.
 BoxLines box_lines(std::string_view text, int width, const TextWidth& measure,
