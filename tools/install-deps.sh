@@ -25,7 +25,8 @@
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-       libx11-dev libxrandr-dev libxres-dev libxss-dev libdbus-1-dev)
+       libx11-dev libxrandr-dev libxres-dev libxss-dev libdbus-1-dev
+       libxdamage-dev libxdamage1)
 # The window managers: the backdrop is checked under three of different families.
 desktops=(openbox icewm metacity)
 # A real X server with RandR modes, outputs and gamma: Xvfb has one fixed mode.
