@@ -26,7 +26,8 @@
 set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-       libx11-dev libxrandr-dev libxres-dev libxss-dev libdbus-1-dev libxft-dev libfontconfig-dev)
+       libx11-dev libxrandr-dev libxres-dev libxss-dev libdbus-1-dev libxft-dev libfontconfig-dev
+       libxdamage-dev libxdamage1)
 # The boxes' fonts: Xft with fontconfig and a common scalable font, and the server's own fonts
 # (the misc fonts have Cyrillic) for the font set that stands in where Xft is missing.
 fonts=(libxft2 libfontconfig1 fonts-dejavu-core xfonts-base)

@@ -38,11 +38,18 @@ SCRIPT
 chmod +x "$WORK/game/mymenu"
 write_registry_file "$WORK/game" key
 
-# "X Y WIDTH HEIGHT" of the backdrop.
+# "X Y WIDTH HEIGHT" of the backdrop as the screen shows it: the X window may reach on beyond the
+# screen's edge, unseen, as far as the output's largest mode.
 backdrop_place() {
-    xwininfo -name "$BACKDROP" 2>/dev/null | awk '
+    local screen
+    screen=$(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+    xwininfo -name "$BACKDROP" 2>/dev/null | awk -v screen="$screen" '
         /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+        /Width:/ { w = $2 } /Height:/ { h = $2 }
+        END { split(screen, s, " ")
+              if (x + w > s[1]) w = s[1] - x
+              if (y + h > s[2]) h = s[2] - y
+              print x, y, w, h }'
 }
 
 # The lit outputs with their places and the primary one, as xrandr shows them.

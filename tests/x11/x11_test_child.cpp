@@ -9,13 +9,20 @@
 // children tells them apart on a screenshot; a file "full_screen" makes it ask for the whole
 // screen (_NET_WM_STATE_FULLSCREEN at its map), as a game does. The window names its process
 // (_NET_WM_PID), as toolkits and Wine do.
+//
+// RRZ_X11_CHILD_DRAW_MS=N makes it draw as a game under Wine does: the window has no
+// background of its own and is filled with its colour N ms after its first Expose; "window.ready"
+// follows the filling. RRZ_X11_CHILD_LINGER_MS=N keeps the process N ms after its window has
+// gone, as Wine's teardown does.
 #include "child_control.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -43,15 +50,40 @@ void ask_for_full_screen(Display* display, Window window) {
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&state), 1);
 }
 
-// Maps the window and waits until the server has painted it.
-void show_window(Display* display, bool full_screen) {
+int milliseconds_from(const char* name) {
+    const char* text = std::getenv(name);
+    return text != nullptr ? std::atoi(text) : -1;
+}
+
+void sleep_ms(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Fills the whole window with its colour, as a game's first picture; from then on the server
+// paints what a resize uncovers, as the child would redraw it.
+void draw(Display* display, Window window, unsigned long colour) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    const GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetForeground(display, gc, colour);
+    XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(attributes.width),
+                   static_cast<unsigned>(attributes.height));
+    XFreeGC(display, gc);
+    XSetWindowBackground(display, window, colour);
+}
+
+// Maps the window and waits until it is painted: by the server, or by the child itself after
+// RRZ_X11_CHILD_DRAW_MS.
+Window show_window(Display* display, bool full_screen) {
     const int screen = DefaultScreen(display);
+    const int draw_ms = milliseconds_from("RRZ_X11_CHILD_DRAW_MS");
     XSetWindowAttributes attributes{};
     attributes.background_pixel = window_colour(display);
     attributes.event_mask = ExposureMask;
+    const unsigned long mask = (draw_ms >= 0 ? 0 : CWBackPixel) | CWEventMask;
     const Window window =
         XCreateWindow(display, RootWindow(display, screen), 100, 80, 240, 160, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+                      InputOutput, CopyFromParent, mask, &attributes);
     XStoreName(display, window, "x11 test child");
     const long pid = ::getpid();
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
@@ -64,7 +96,12 @@ void show_window(Display* display, bool full_screen) {
     do {
         XNextEvent(display, &event);
     } while (event.type != Expose);
+    if (draw_ms >= 0) {
+        sleep_ms(draw_ms);
+        draw(display, window, attributes.background_pixel);
+    }
     XSync(display, False);
+    return window;
 }
 
 } // namespace
@@ -85,9 +122,15 @@ int main() {
     if (display == nullptr) {
         return 4;
     }
-    show_window(display, control.exists("full_screen"));
+    const Window window = show_window(display, control.exists("full_screen"));
     control.create("window.ready");
     const bool released = control.wait_for("window.go");
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    const int linger_ms = milliseconds_from("RRZ_X11_CHILD_LINGER_MS");
+    if (linger_ms > 0) {
+        sleep_ms(linger_ms);
+    }
     XCloseDisplay(display);
     return released ? 0 : 3;
 }

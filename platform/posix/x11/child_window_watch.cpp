@@ -1,12 +1,24 @@
+// Which compositor needs which step is in backdrop_aside.cpp. What this file adds, measured
+// with XWayland on sway and weston (docs/wayland.md):
+//  - a compositor shows an X window from its first drawing on, not from its map: a backdrop
+//    withdrawn at the map uncovers the desktop until the child draws (40 to 60 ms for a game
+//    under Wine). So the backdrop waits for the child's first drawing (DAMAGE), and withdraws
+//    after DRAW_BOUND at the latest, or after SETTLE where the server can't tell
+//    (window_tracks.h);
+//  - the window goes before its process ends (Wine tears down after it): the backdrop comes
+//    back at the unmap or the destruction of the child's last window.
 #include "child_window_watch.h"
 
 #include "backdrop_aside.h"
 #include "platform.h"
+#include "timed_descriptor.h"
 #include "window_owner.h"
+#include "window_tracks.h"
 #include "x_answer_bound.h"
 #include "xlib_loader.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace platform::posix::x11 {
@@ -71,6 +83,14 @@ bool steps_aside_for(const Connection& c, const XMapEvent& map, pid_t child) {
 
 } // namespace
 
+struct ChildWindowWatch::State {
+    explicit State(const Connection& c)
+        : wake(ConnectionNumber(c.display())), tracks(c, damage()) {}
+
+    TimedDescriptor wake;
+    WindowTracks tracks;
+};
+
 ChildWindowWatch::ChildWindowWatch() {
     const Connection* c = live_connection();
     if (c == nullptr || backdrop_window() == 0) {
@@ -89,45 +109,67 @@ ChildWindowWatch::ChildWindowWatch() {
     }
     select_on_root(*c, SubstructureNotifyMask);
     discard_events(*c);
-    watching_ = !c->lost();
+    auto state = std::make_unique<State>(*c);
+    if (!c->lost() && state->wake.is_open()) {
+        state_ = std::move(state);
+    } else {
+        select_on_root(*c, NoEventMask);
+    }
 }
 
 ChildWindowWatch::~ChildWindowWatch() {
-    if (!watching_) {
+    if (!state_) {
         return;
+    }
+    if (live_connection() != nullptr) {
+        // The events still to come tell which windows are gone, whose damage went with them.
+        on_readable();
     }
     const XAnswerBound bound(PART, " after the child's end");
     if (const Connection* c = live_connection()) {
         select_on_root(*c, NoEventMask);
         discard_events(*c);
+        state_->tracks.forget_all();
     }
     come_back();
 }
 
 int ChildWindowWatch::descriptor() const {
-    const Connection* c = live_connection();
-    return watching_ && c != nullptr ? ConnectionNumber(c->display()) : -1;
+    return state_ && live_connection() != nullptr ? state_->wake.get() : -1;
 }
 
-// The events go on being read after the child's window has come, so that they don't pile up
-// in the server for the child's whole run; only the judging asks the server anything.
+// The events go on being read for the child's whole run: they tell when its windows draw and
+// go. Only the judging of a mapped window asks the server anything.
 void ChildWindowWatch::on_readable() {
     const Connection* c = live_connection();
-    if (!watching_ || c == nullptr) {
+    if (!state_ || c == nullptr) {
         return;
     }
+    WindowTracks& tracks = state_->tracks;
+    // A bound that ran out is read from the clock below; the timer only woke the wait.
+    state_->wake.take_expiry();
     // Lets Xlib read what the descriptor holds, or notice that the display has gone.
     while (c->xlib().pending(c->display()) > 0 && !c->lost()) {
         XEvent event;
         c->xlib().next_event(c->display(), &event);
-        if (event.type != MapNotify || child_window_seen_) {
-            continue;
+        if (event.type == MapNotify) {
+            const XAnswerBound bound(PART, " while the child runs");
+            if (!steps_aside_for(*c, event.xmap, child_)) {
+                continue;
+            }
         }
-        const XAnswerBound bound(PART, " while the child runs");
-        if (steps_aside_for(*c, event.xmap, child_)) {
-            child_window_seen_ = true;
-            step_aside();
+        tracks.note_event(event);
+        if (!tracks.any_shown()) {
+            come_back();
         }
+    }
+    if (tracks.one_shown_has_drawn()) {
+        step_aside();
+    }
+    if (const std::optional<std::chrono::milliseconds> next = tracks.next_deadline()) {
+        state_->wake.arm(*next);
+    } else {
+        state_->wake.disarm();
     }
 }
 

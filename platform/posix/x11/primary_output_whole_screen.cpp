@@ -7,4 +7,8 @@ ScreenArea primary_output_area(const Connection& c) {
     return whole_screen(c);
 }
 
+ScreenArea area_that_stays_covered(const Connection&, const ScreenArea& primary) {
+    return primary;
+}
+
 } // namespace platform::posix::x11

@@ -260,10 +260,13 @@ WindowHandle create_window(const WindowCreation& creation) {
     }
     const auto& x = c->xlib();
     const unsigned long errors_before = x11::error_count();
-    const Window window = create_x_window(*c, *g_class, area);
-    const XRectangle place{static_cast<short>(area.x), static_cast<short>(area.y),
-                           static_cast<unsigned short>(area.width),
-                           static_cast<unsigned short>(area.height)};
+    // The size asked for is the primary output's; the X window may reach further, beyond the
+    // screen's edge, where no one sees it until a child's smaller mode goes back to a larger one.
+    const x11::ScreenArea covered = x11::area_that_stays_covered(*c, area);
+    const Window window = create_x_window(*c, *g_class, covered);
+    const XRectangle place{static_cast<short>(covered.x), static_cast<short>(covered.y),
+                           static_cast<unsigned short>(covered.width),
+                           static_cast<unsigned short>(covered.height)};
     const char* title = is_name(creation.window_name) ? creation.window_name : "";
     // Under a window manager the backdrop stays below every other window and never takes
     // the focus, so a child's window stands in front of it, gets the input and keeps both

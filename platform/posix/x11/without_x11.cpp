@@ -11,6 +11,7 @@ bool show_alarm_box(const char*, const char*) {
 }
 
 // No backdrop, so nothing to watch for.
+struct ChildWindowWatch::State {};
 ChildWindowWatch::ChildWindowWatch() = default;
 ChildWindowWatch::~ChildWindowWatch() = default;
 int ChildWindowWatch::descriptor() const {
