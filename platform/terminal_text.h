@@ -55,7 +55,18 @@ inline std::string terminal_safe(std::string_view line, LineText text = LineText
             out += digits[byte & 0x0F];
         }
     };
+    const auto plain = [](char c) { return c >= 0x20 && c < 0x7F; };
     for (std::size_t i = 0; i < line.size();) {
+        // Printable ASCII, nearly all of a line, is taken a run at a time.
+        if (plain(line[i])) {
+            std::size_t end = i + 1;
+            while (end < line.size() && plain(line[end])) {
+                ++end;
+            }
+            out.append(line.substr(i, end - i));
+            i = end;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(line[i]);
         const std::size_t length =
             text == LineText::utf8 ? terminal_text::sequence_length(line, i) : 0;

@@ -22,7 +22,7 @@ constexpr int REFUSED_START_STATUS = 1;
 
 } // namespace
 
-int run_in_session_frame(const std::function<int()>& session) {
+int run_in_session_frame(const std::function<int()>& session, std::string_view log_name) {
     // Before any descriptor is opened, so that none can take the number of a closed stream.
     fill_closed_standard_streams();
     // A write to standard error or to the display whose reader has gone then fails with EPIPE,
@@ -40,7 +40,7 @@ int run_in_session_frame(const std::function<int()>& session) {
     // session ends: its normal end, a failure of the program's own, or a signal to end.
     catch_termination_signals();
     // Before anything traces, so that the log has the session from its first line.
-    open_session_trace();
+    open_session_trace(log_name);
     tell_if_no_session_lock();
     record_display();
     const int status = session();

@@ -14,14 +14,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 
+// Whether the player asked for the trace: read once when the session's trace opens, as every
+// line asks and nothing in the session changes the environment; read afresh before that.
+std::optional<bool> g_trace_asked;
+
 bool trace_asked() {
-    return std::getenv("RERAZOZ_TRACE") != nullptr;
+    return g_trace_asked ? *g_trace_asked : std::getenv("RERAZOZ_TRACE") != nullptr;
 }
 
 enum class Line {
@@ -31,11 +36,10 @@ enum class Line {
 };
 
 void send_line(Line kind, const std::string& line) {
-    const std::string safe = terminal_safe(line);
     if (kind == Line::notice || trace_asked()) {
-        posix::write_standard_error("rerazoz: " + safe + "\n");
+        posix::write_standard_error("rerazoz: " + terminal_safe(line) + "\n");
     }
-    posix::add_to_session_log(safe);
+    posix::add_to_session_log(line);
     if (kind == Line::notice) {
         posix::flush_session_log();
     }
@@ -56,7 +60,8 @@ void posix::write_standard_error(std::string_view text) {
     }
 }
 
-void posix::open_session_trace() {
+void posix::open_session_trace(std::string_view log_name) {
+    g_trace_asked = std::getenv("RERAZOZ_TRACE") != nullptr;
     const std::optional<std::string> directory = log_directory();
     if (!directory) {
         write_standard_error("rerazoz: no session log: neither XDG_STATE_HOME nor HOME names "
@@ -69,7 +74,7 @@ void posix::open_session_trace() {
     facts.display = std::getenv("DISPLAY");
     facts.wayland_display = std::getenv("WAYLAND_DISPLAY");
     facts.wine = find_wine();
-    open_session_log(*directory, session_start_line(facts));
+    open_session_log(*directory, log_name, session_start_line(facts));
 }
 
 // With the log taking lines, every line is built: the log wants them all.

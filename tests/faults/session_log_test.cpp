@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <sys/mount.h>
@@ -31,6 +33,7 @@ const std::vector<std::string> PLAN = {
 constexpr uid_t OTHER_PLAYER = 54321;
 
 constexpr std::size_t LOG_LIMIT = 1024 * 1024;
+constexpr std::size_t LOG_HEAD_LIMIT = LOG_LIMIT / 4;
 
 fs::path log_file(const fs::path& state) {
     return state / "rerazoz" / "session.log";
@@ -381,38 +384,128 @@ TEST(SessionLog, ThePreviousSessionsLogIsKeptBesideIt) {
     EXPECT_EQ(std::distance(fs::directory_iterator(state / "rerazoz"), {}), 2);
 }
 
-// A long session with children that change a key each time (so that the loop never counts
-// as spinning), whose trace lines are long: the log stops at its bound with one line saying
-// so, and the session plays to its end.
-TEST(SessionLog, ALongSessionsLogStopsAtItsBound) {
-    constexpr int CYCLES = 800;
-    const std::string long_value(200, 'r');
-    Install install(std::string(150, 'R'));
+// The graphics set-up run twice after a session that could not play, as a player might to
+// mend it: the set-up keeps a log of its own, so the failed session's log is still there to
+// attach to a report.
+TEST(SessionLog, TwoSetUpRunsAfterAFailedSessionLeaveItsLog) {
+    Install install;
+    const fs::path state = install.work() / "state";
+    install.point_registry_at((install.work() / "moved away").string());
+    const RunResult failed = play(install, state_at(state));
+    ASSERT_EQ(failed.status, 0) << failed.stderr_text;
+    const std::string failed_log = read_bytes(log_file(state));
+    ASSERT_NE(failed_log.find("moved away\" can't be entered"), std::string::npos) << failed_log;
+
+    install.point_registry_at(install.root().string());
+    std::vector<std::string> setup_logs;
+    for (int run = 0; run < 2; ++run) {
+        install.set_plan({"3d_Eriruvu_Vudozo"});
+        RunOptions options = install.launch_options({{"RERAZOZ_TRACE", ""}});
+        options.argv = {setup_program()};
+        const RunResult result = run_program(options);
+        ASSERT_EQ(result.status, 0) << result.stderr_text;
+        ASSERT_EQ(install.runs().size(), 1U);
+        setup_logs.push_back(read_bytes(state / "rerazoz" / "setup.log"));
+        EXPECT_NE(setup_logs.back().find(" start \"3d_Eriruvu_Vudozo\""), std::string::npos)
+            << setup_logs.back();
+    }
+    EXPECT_EQ(read_bytes(log_file(state)), failed_log);
+    EXPECT_FALSE(fs::exists(previous_log_file(state)));
+    EXPECT_EQ(read_bytes(state / "rerazoz" / "setup.log.old"), setup_logs[0]);
+    EXPECT_NE(setup_logs[0], setup_logs[1]);
+}
+
+// The plan of a session whose trace goes far beyond the log's bound: children that change a
+// key each time (so that the loop never counts as spinning) with long values, in a root with a
+// long name, so that each cycle's trace lines are long. The last menu does `last_menu`.
+std::vector<std::string> long_plan(int cycles, const std::string& last_menu) {
     std::vector<std::string> plan;
-    for (int cycle = 0; cycle < CYCLES; ++cycle) {
+    for (int cycle = 0; cycle < cycles; ++cycle) {
         const std::string turn = std::to_string(cycle);
-        plan.push_back("mymenu\tmenu:Restart=" + long_value + turn +
-                       "\tcampaign:scn_filename=" + long_value + ".scn\tmenu:Ends_in=CAMPAIGN");
+        plan.push_back("mymenu\tmenu:Restart=" + std::string(200, 'r') + turn +
+                       "\tcampaign:scn_filename=" + std::string(200, 's') +
+                       ".scn\tmenu:Ends_in=CAMPAIGN");
         plan.push_back("gameProject.exe\tcampaign:Turn=" + turn + "\tmenu:Ends_in=OK");
     }
-    plan.push_back("mymenu\tmenu:Ends_in=QUIT");
-    install.set_plan(plan);
-    const fs::path state = install.work() / "state";
-    RunOptions options = install.launch_options(state_at(state));
-    options.env.push_back({"RERAZOZ_TRACE", ""});
-    options.timeout = 110;
-    const RunResult result = run_program(options);
-    ASSERT_FALSE(result.timed_out);
-    EXPECT_EQ(result.status, 0) << result.stderr_text;
-    EXPECT_EQ(result.stderr_text, "");
-    EXPECT_EQ(install.runs().size(), 2U * CYCLES + 1);
-    const std::string log = read_bytes(log_file(state));
-    const std::string note =
-        "the log has reached its bound of 1 MiB: the rest of this session is left out\n";
-    EXPECT_LE(log.size(), LOG_LIMIT + note.size());
-    EXPECT_GT(log.size(), LOG_LIMIT - 4096) << "the bound was not reached";
-    EXPECT_TRUE(log.ends_with("\n" + note)) << log.substr(log.size() - 400);
-    EXPECT_EQ(log.find(note), log.size() - note.size()) << "said more than once";
+    plan.push_back("mymenu\t" + last_menu + "\tmenu:Ends_in=QUIT");
+    return plan;
+}
+
+// The log of a session past its bound: its first lines, one line that says how much was
+// left out, and its most recent lines, ending with `last_line`; within the bound, every line
+// whole. `last_turn` is the value of the last cycle's "Restart", which must be in the tail.
+void expect_start_and_end(const std::string& log, const std::string& last_turn,
+                          const std::string& last_line) {
+    EXPECT_LE(log.size(), LOG_LIMIT);
+    EXPECT_TRUE(log.starts_with("rerazoz ")) << log.substr(0, 200);
+    EXPECT_NE(log.find(" session started "), std::string::npos);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\0'), 0);
+    const std::regex left_out(R"(\n\[\.\.\. (\d+) lines \((\d+) bytes\) left out here: [^\n]*\n)");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(log, found, left_out)) << "no line says what was left out";
+    EXPECT_LE(static_cast<std::size_t>(found.position(0)), LOG_HEAD_LIMIT);
+    EXPECT_GT(std::stoul(found[1]), 1000U);
+    const std::string tail = found.suffix();
+    EXPECT_GE(tail.size(), (LOG_LIMIT - LOG_HEAD_LIMIT) / 2 - 4096) << "a short tail";
+    EXPECT_FALSE(std::regex_search(tail, left_out)) << "said more than once";
+    // Every line but the first and the left-out one is a timed line of the trace, whole.
+    for (const std::string& part : {std::string(found.prefix()) + "\n", tail}) {
+        std::size_t at = part.find('\n') + 1;
+        for (std::size_t next = 0; at < part.size(); at = next + 1) {
+            next = part.find('\n', at);
+            ASSERT_NE(next, std::string::npos) << "the log ends inside a line";
+            ASSERT_EQ(part[at], '+') << part.substr(at, 80);
+        }
+    }
+    EXPECT_NE(tail.find("read [MenuSystem] Restart = \"" + last_turn + "\"\n"), std::string::npos)
+        << "the session's last cycle is not in the log";
+    EXPECT_TRUE(log.ends_with(last_line)) << log.substr(log.size() - 400);
+}
+
+// A long session, played to its end and killed (SIGKILL) while its last child runs: the log
+// keeps the session's start and its end, where a failure shows. Killed, it ends with the start
+// of that child, which went out before the wait. The two play side by side.
+TEST(SessionLog, ALongSessionsLogKeepsItsStartAndItsEnd) {
+    constexpr int CYCLES = 1300;
+    const std::string last_turn = std::string(200, 'r') + std::to_string(CYCLES - 1);
+    struct Way {
+        const char* what;
+        bool killed;
+        std::unique_ptr<Install> install;
+        pid_t launcher = 0;
+    };
+    std::vector<Way> ways;
+    ways.push_back({"played to its end", false, std::make_unique<Install>(std::string(150, 'R'))});
+    ways.push_back(
+        {"killed in its last child", true, std::make_unique<Install>(std::string(150, 'R'))});
+    for (Way& way : ways) {
+        way.install->set_plan(long_plan(CYCLES, way.killed ? "sleep:120000" : "sleep:0"));
+        way.launcher = start_program(way.install->launch_options(
+            {{"RERAZOZ_TRACE", ""}, {"XDG_STATE_HOME", (way.install->work() / "state").string()}}));
+    }
+    for (Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const Install& install = *way.install;
+        const fs::path log = log_file(install.work() / "state");
+        const std::string menu_start = " start \"mymenu\" in \"" + install.root().string() + "\"\n";
+        if (way.killed) {
+            // The last child runs; its start reaches the log just after it started.
+            for (int tries = 0; tries < 2000 && install.runs().size() < 2U * CYCLES + 1; ++tries) {
+                ::usleep(50 * 1000);
+            }
+            for (int tries = 0; tries < 100 && !read_bytes(log).ends_with(menu_start); ++tries) {
+                ::usleep(50 * 1000);
+            }
+            ::kill(-way.launcher, SIGKILL);
+        }
+        const RunResult result = wait_program(way.launcher, 110);
+        ASSERT_FALSE(result.timed_out);
+        EXPECT_EQ(result.status, way.killed ? 128 + SIGKILL : 0) << result.stderr_text;
+        EXPECT_EQ(result.stderr_text, "");
+        EXPECT_EQ(install.runs().size(), 2U * CYCLES + 1);
+        expect_start_and_end(read_bytes(log), last_turn,
+                             way.killed ? menu_start : " launch loop ended\n");
+    }
 }
 
 // A second start of the same player's while a session runs is refused before it opens a log:

@@ -1,7 +1,6 @@
 #include "log_file.h"
 
 #include "own_directory.h"
-#include "session_log.h"
 
 #include <cerrno>
 #include <cstring>
@@ -39,21 +38,24 @@ Entry entry_at(int directory, const char* name) {
     return S_ISREG(info.st_mode) && mine(info) ? Entry::own_file : Entry::other;
 }
 
-// The last session's log moved to the previous session's name, when there is one.
-bool keep_previous(int directory, const std::string& path, std::string& problem) {
-    const Entry log = entry_at(directory, LOG_FILE_NAME);
+// The last run's log moved to the previous run's name, when there is one.
+bool keep_previous(int directory, const std::string& path, std::string_view name,
+                   std::string& problem) {
+    const std::string log_name = log_file_name(name);
+    const std::string previous_name = previous_log_file_name(name);
+    const Entry log = entry_at(directory, log_name.c_str());
     if (log == Entry::missing) {
         return true;
     }
-    const Entry previous = entry_at(directory, PREVIOUS_LOG_FILE_NAME);
+    const Entry previous = entry_at(directory, previous_name.c_str());
     if (log == Entry::other || previous == Entry::other) {
-        const std::string odd = log == Entry::other ? LOG_FILE_NAME : PREVIOUS_LOG_FILE_NAME;
+        const std::string& odd = log == Entry::other ? log_name : previous_name;
         problem = quoted(path + "/" + odd) + " is not a file of the player's own";
         return false;
     }
-    if (::renameat(directory, LOG_FILE_NAME, directory, PREVIOUS_LOG_FILE_NAME) != 0 &&
+    if (::renameat(directory, log_name.c_str(), directory, previous_name.c_str()) != 0 &&
         errno != ENOENT) {
-        problem = failure(path + "/" + LOG_FILE_NAME, "can't be renamed", errno);
+        problem = failure(path + "/" + log_name, "can't be renamed", errno);
         return false;
     }
     return true;
@@ -61,22 +63,31 @@ bool keep_previous(int directory, const std::string& path, std::string& problem)
 
 } // namespace
 
-bool open_log_file(const std::string& directory, OwnedDescriptor& fd, std::string& path,
-                   std::string& problem) {
+std::string log_file_name(std::string_view name) {
+    return std::string(name) + ".log";
+}
+
+std::string previous_log_file_name(std::string_view name) {
+    return std::string(name) + ".log.old";
+}
+
+bool open_log_file(const std::string& directory, std::string_view name, OwnedDescriptor& fd,
+                   std::string& path, std::string& problem) {
     const OwnedDescriptor dir = open_own_directory(directory, problem);
     if (!dir.is_open()) {
         return false;
     }
-    const std::string file = directory + "/" + LOG_FILE_NAME;
+    const std::string file_name = log_file_name(name);
+    const std::string file = directory + "/" + file_name;
     // O_NONBLOCK as well: nothing but a new regular file is ever opened, but should that ever
     // change, an open must not wait for a FIFO's reader.
     constexpr int flags =
         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     for (int attempt = 0; attempt < CREATE_TRIES; ++attempt) {
-        if (!keep_previous(dir.get(), directory, problem)) {
+        if (!keep_previous(dir.get(), directory, name, problem)) {
             return false;
         }
-        OwnedDescriptor created(::openat(dir.get(), LOG_FILE_NAME, flags, 0600));
+        OwnedDescriptor created(::openat(dir.get(), file_name.c_str(), flags, 0600));
         if (!created.is_open()) {
             if (errno == EEXIST) {
                 continue;

@@ -1,37 +1,42 @@
-// The state of this session's log: its file, the lines gathered for the next write, and the
-// count that keeps the file within its bound.
+// The state of this session's log: its file and the bound that the lines are kept within.
 #include "session_log.h"
 
+#include "bounded_log.h"
 #include "log_file.h"
 #include "owned_descriptor.h"
 #include "standard_error.h"
 #include "terminal_text.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::posix {
 
 namespace {
 
 // Lines gather between two children; a burst of this many bytes is written at once, so that a
-// session that traces much with no child between keeps no more than this in memory.
+// session that traces much with no child between keeps little more than this in memory.
 constexpr std::size_t GATHERED_LIMIT = 64 * 1024;
 
-constexpr std::string_view LEFT_OUT_LINE =
-    "the log has reached its bound of 1 MiB: the rest of this session is left out\n";
+// A line as it was given, its text in SessionLog::given.
+struct GivenLine {
+    long long ms; // since the log was opened
+    std::size_t length;
+};
 
 struct SessionLog {
     bool tried = false;
     OwnedDescriptor fd;
+    std::optional<BoundedLog> lines; // while the log takes lines
     std::string path;
-    std::string gathered;
-    std::size_t taken = 0; // bytes of lines taken so far, the first line's included
-    bool full = false;
+    std::string given; // the lines gathered since the last write, one after the other
+    std::vector<GivenLine> given_lines;
+    std::string line; // the line being made, kept for its room
     timespec opened{};
 };
 
@@ -46,23 +51,58 @@ timespec now() {
     return time;
 }
 
-// "+12.345 ": seconds since the log was opened, so that a line can be placed in a session
-// that may last for days.
-void add_time(std::string& out, const timespec& since) {
+long long ms_since(const timespec& since) {
     const timespec time = now();
-    long long ms = (static_cast<long long>(time.tv_sec) - since.tv_sec) * 1000 +
-                   (time.tv_nsec - since.tv_nsec) / 1000000;
+    return (static_cast<long long>(time.tv_sec) - since.tv_sec) * 1000 +
+           (time.tv_nsec - since.tv_nsec) / 1000000;
+}
+
+// "+12.345 ": seconds since the log was opened, so that a line can be placed in a session
+// that may last for days. Written digit by digit: every line of a flood pays for it.
+void add_time(std::string& out, long long ms) {
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "+%lld.%03lld ", ms / 1000, ms % 1000);
-    out.append(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+    char* end = text + sizeof text;
+    char* at = end;
+    *--at = ' ';
+    unsigned long long rest = ms > 0 ? static_cast<unsigned long long>(ms) : 0;
+    for (int digit = 0; digit < 4 || rest != 0; ++digit) {
+        if (digit == 3) {
+            *--at = '.';
+        }
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    *--at = '+';
+    out.append(at, static_cast<std::size_t>(end - at));
 }
 
 void give_up(SessionLog& log, int error) {
     write_standard_error("rerazoz: the session log \"" + terminal_safe(log.path) + "\"" +
                          " was given up: " + std::strerror(error) + "\n");
+    log.lines.reset();
     log.fd.reset();
-    log.gathered.clear();
-    log.gathered.shrink_to_fit();
+    log.given = std::string();
+    log.given_lines = std::vector<GivenLine>();
+    log.line = std::string();
+}
+
+// The lines gathered since the last write, made into the log's text: timed and safe for a
+// terminal. False when the bound's rewrite failed.
+bool take_given(SessionLog& log) {
+    std::size_t at = 0;
+    for (const GivenLine& given : log.given_lines) {
+        log.line.clear();
+        add_time(log.line, given.ms);
+        log.line += terminal_safe(std::string_view(log.given).substr(at, given.length));
+        log.line += '\n';
+        at += given.length;
+        if (!log.lines->add(log.line)) {
+            return false;
+        }
+    }
+    log.given.clear();
+    log.given_lines.clear();
+    return true;
 }
 
 // Whatever way the program ends but a signal (which flushes on its own way out), the lines
@@ -78,69 +118,50 @@ std::string session_log_path() {
     return session_log().path;
 }
 
-bool open_session_log(const std::string& directory, std::string_view first_line) {
+bool open_session_log(const std::string& directory, std::string_view name,
+                      std::string_view first_line) {
     SessionLog& log = session_log();
     if (log.tried) {
-        return log.fd.is_open();
+        return log.lines.has_value();
     }
     log.tried = true;
     std::string problem;
-    if (!open_log_file(directory, log.fd, log.path, problem)) {
+    if (!open_log_file(directory, name, log.fd, log.path, problem)) {
         write_standard_error("rerazoz: no session log: " + terminal_safe(problem) + "\n");
         return false;
     }
     log.opened = now();
-    log.gathered.append(terminal_safe(first_line));
-    log.gathered += '\n';
-    log.taken = log.gathered.size();
+    log.lines.emplace(log.fd.get(), LOG_LIMIT, LOG_HEAD_LIMIT);
+    if (!log.lines->add(terminal_safe(first_line) + '\n')) {
+        give_up(log, errno);
+        return false;
+    }
     std::atexit(flush_at_exit);
     flush_session_log();
-    return log.fd.is_open();
+    return log.lines.has_value();
 }
 
 bool session_log_takes_lines() {
-    const SessionLog& log = session_log();
-    return log.fd.is_open() && !log.full;
+    return session_log().lines.has_value();
 }
 
 void add_to_session_log(std::string_view line) {
     SessionLog& log = session_log();
-    if (!session_log_takes_lines()) {
+    if (!log.lines) {
         return;
     }
-    const std::size_t before = log.gathered.size();
-    add_time(log.gathered, log.opened);
-    log.gathered.append(line);
-    log.gathered += '\n';
-    const std::size_t added = log.gathered.size() - before;
-    if (log.taken + added > LOG_LIMIT) {
-        log.gathered.resize(before);
-        log.gathered.append(LEFT_OUT_LINE);
-        log.full = true;
-        flush_session_log();
-        return;
-    }
-    log.taken += added;
-    if (log.gathered.size() >= GATHERED_LIMIT) {
+    log.given.append(line);
+    log.given_lines.push_back({ms_since(log.opened), line.size()});
+    if (log.given.size() >= GATHERED_LIMIT) {
         flush_session_log();
     }
 }
 
 void flush_session_log() {
     SessionLog& log = session_log();
-    std::string_view text = log.gathered;
-    while (log.fd.is_open() && !text.empty()) {
-        const ssize_t put = ::write(log.fd.get(), text.data(), text.size());
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            give_up(log, put < 0 ? errno : ENOSPC);
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(put));
+    if (log.lines && (!take_given(log) || !log.lines->flush())) {
+        give_up(log, errno);
     }
-    log.gathered.clear();
 }
 
 } // namespace platform::posix

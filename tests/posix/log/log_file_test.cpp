@@ -36,7 +36,7 @@ TEST(LogFile, MakesTheMissingDirectoriesAndANewFile) {
     const fs::path directory = fs::path(scratch.path()) / "a" / "b" / "rerazoz";
     OwnedDescriptor fd;
     std::string path, problem;
-    ASSERT_TRUE(open_log_file(directory.string(), fd, path, problem)) << problem;
+    ASSERT_TRUE(open_log_file(directory.string(), "session", fd, path, problem)) << problem;
     EXPECT_EQ(path, (directory / "session.log").string());
     ASSERT_EQ(::write(fd.get(), "line\n", 5), 5);
     EXPECT_EQ(bytes_of(path), "line\n");
@@ -48,18 +48,28 @@ TEST(LogFile, MakesTheMissingDirectoriesAndANewFile) {
     EXPECT_NE(::fcntl(fd.get(), F_GETFD) & FD_CLOEXEC, 0);
 }
 
+// Each log has its own pair of names: opening one moves nothing of the other's.
 TEST(LogFile, MovesTheLastLogAsideAndReplacesTheOneBeforeIt) {
-    ScratchDir scratch;
-    const fs::path directory = fs::path(scratch.path()) / "rerazoz";
-    fs::create_directory(directory);
-    fs::permissions(directory, fs::perms(0700));
-    put(directory / "session.log", "last\n");
-    put(directory / "session.log.old", "before last\n");
-    OwnedDescriptor fd;
-    std::string path, problem;
-    ASSERT_TRUE(open_log_file(directory.string(), fd, path, problem)) << problem;
-    EXPECT_EQ(bytes_of(directory / "session.log.old"), "last\n");
-    EXPECT_EQ(bytes_of(directory / "session.log"), "");
+    for (const std::string name : {"session", "setup"}) {
+        SCOPED_TRACE(name);
+        ScratchDir scratch;
+        const fs::path directory = fs::path(scratch.path()) / "rerazoz";
+        fs::create_directory(directory);
+        fs::permissions(directory, fs::perms(0700));
+        for (const std::string other : {"session", "setup"}) {
+            put(directory / (other + ".log"), other + ": last\n");
+            put(directory / (other + ".log.old"), other + ": before last\n");
+        }
+        OwnedDescriptor fd;
+        std::string path, problem;
+        ASSERT_TRUE(open_log_file(directory.string(), name, fd, path, problem)) << problem;
+        EXPECT_EQ(path, (directory / (name + ".log")).string());
+        EXPECT_EQ(bytes_of(directory / (name + ".log.old")), name + ": last\n");
+        EXPECT_EQ(bytes_of(directory / (name + ".log")), "");
+        const std::string other = name == "session" ? "setup" : "session";
+        EXPECT_EQ(bytes_of(directory / (other + ".log")), other + ": last\n");
+        EXPECT_EQ(bytes_of(directory / (other + ".log.old")), other + ": before last\n");
+    }
 }
 
 TEST(LogFile, AParentThatIsNoDirectoryIsRefusedWithItsName) {
@@ -67,7 +77,8 @@ TEST(LogFile, AParentThatIsNoDirectoryIsRefusedWithItsName) {
     put(fs::path(scratch.path()) / "file", "x");
     OwnedDescriptor fd;
     std::string path, problem;
-    EXPECT_FALSE(open_log_file(scratch.path() + "/file/state/rerazoz", fd, path, problem));
+    EXPECT_FALSE(
+        open_log_file(scratch.path() + "/file/state/rerazoz", "session", fd, path, problem));
     EXPECT_FALSE(fd.is_open());
     EXPECT_EQ(path, "");
     EXPECT_EQ(problem, "\"" + scratch.path() + "/file/state\" can't be made (Not a directory)");
