@@ -31,8 +31,11 @@ printf 'bench\r\n' >"$root/DATA/SETTING.HAL"
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
     "$root" >"$work/rerazoz.reg"
 
+# Asked its version (for the first lines of the launcher's log), it answers as Wine does, and
+# that start is no child of the session.
 cat >"$work/wine" <<'EOF'
 #!/bin/bash
+[[ $1 == --version ]] && { echo wine-0.0-stand-in; exit 0; }
 printf '%s\n' "$*" >>"$ARGV_RECORD"
 exec -a "$1" "$BENCH_CHILD" "${@:2}"
 EOF

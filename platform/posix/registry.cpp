@@ -25,6 +25,7 @@
 #include "store_lookup.h"
 #include "whole_file.h"
 #include "wine_drives.h"
+#include "wine_prefix.h"
 #include "wine_registry_format.h"
 
 #include <cerrno>
@@ -121,40 +122,6 @@ std::optional<std::string> registry_file() {
         return std::string(MACHINE_STORE);
     }
     note_store_looked_in(StoreKind::registry_file, MACHINE_STORE, NO_SUCH_FILE);
-    return std::nullopt;
-}
-
-// The prefix as Wine finds it: $WINEPREFIX, else ~/.wine. Wine refuses a WINEPREFIX that
-// is not an absolute path, so that names no prefix here either.
-std::optional<std::string> wine_prefix() {
-    if (const char* chosen = std::getenv("WINEPREFIX")) {
-        if (chosen[0] != '/') {
-            return std::nullopt;
-        }
-        return std::string(chosen);
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        return std::nullopt;
-    }
-    return std::string(home) + "/.wine";
-}
-
-constexpr const char* NO_PREFIX_DIRECTORY = "is no directory";
-constexpr const char* NOT_THE_PLAYERS_PREFIX = "is not the player's own";
-
-// Why the prefix is no store ("is no directory", "is not the player's own"), or nothing when
-// it is a directory of the player's own. Wine runs nothing in a prefix that another user owns,
-// and a root read from one, or a path mapped through its drives, could start any program that
-// user put there: such a prefix is no store.
-std::optional<std::string> why_no_prefix_store(const std::string& prefix) {
-    struct stat info {};
-    if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return NO_PREFIX_DIRECTORY;
-    }
-    if (info.st_uid != ::getuid()) {
-        return NOT_THE_PLAYERS_PREFIX;
-    }
     return std::nullopt;
 }
 

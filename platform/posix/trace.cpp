@@ -9,7 +9,9 @@
 #include "session_start.h"
 #include "standard_error.h"
 #include "terminal_text.h"
+#include "wine_prefix.h"
 #include "wine_route.h"
+#include "wine_version.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -63,18 +65,25 @@ void posix::write_standard_error(std::string_view text) {
 void posix::open_session_trace(std::string_view log_name) {
     g_trace_asked = std::getenv("RERAZOZ_TRACE") != nullptr;
     const std::optional<std::string> directory = log_directory();
+    const std::optional<std::string> wine = find_wine();
     if (!directory) {
         write_standard_error("rerazoz: no session log: neither XDG_STATE_HOME nor HOME names "
                              "an absolute directory\n");
-        return;
+    } else {
+        SessionFacts facts;
+        facts.started = std::time(nullptr);
+        facts.process = static_cast<long>(::getpid());
+        facts.display = std::getenv("DISPLAY");
+        facts.wayland_display = std::getenv("WAYLAND_DISPLAY");
+        facts.wine = wine;
+        open_session_log(*directory, log_name, session_start_line(facts));
     }
-    SessionFacts facts;
-    facts.started = std::time(nullptr);
-    facts.process = static_cast<long>(::getpid());
-    facts.display = std::getenv("DISPLAY");
-    facts.wayland_display = std::getenv("WAYLAND_DISPLAY");
-    facts.wine = find_wine();
-    open_session_log(*directory, log_name, session_start_line(facts));
+    // What a helper asks first about a session that ran Windows programs; nothing is asked
+    // where no one would read the answer.
+    if (trace_enabled()) {
+        write_trace_line(wine_version_line(wine));
+        write_trace_line(wine_prefix_line());
+    }
 }
 
 // With the log taking lines, every line is built: the log wants them all.

@@ -72,6 +72,16 @@ std::string tree(const fs::path& path) {
     return text;
 }
 
+std::vector<std::string> log_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
 std::size_t line_count(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -308,36 +318,85 @@ TEST(SessionLogFaults, EachLeavesTheSessionAsItIsWithALog) {
     }
 }
 
-TEST(SessionLog, FirstLineNamesTheStartTheVersionAndWhatWasFound) {
+// The log's first lines: the start, the Wine program and its version, the Wine prefix and
+// its architecture; then the trace.
+TEST(SessionLog, FirstLinesNameTheStartAndTheWineFound) {
     struct Case {
         const char* what;
         Environment env;
-        const char* found; // the end of the first line
+        const char* found;  // the end of the first line
+        std::string wine;   // the second line, after its time
+        std::string prefix; // the third line, after its time, with PREFIX for the prefix
     };
+    const std::string no_prefix_yet =
+        "Wine prefix \"PREFIX\": no prefix yet (Wine makes it when it first runs)";
     const std::vector<Case> cases = {
-        {"no display, no Wine",
+        {"no display, no Wine, no prefix",
          {{"DISPLAY", ""}, {"RERAZOZ_WINE", "/nonexistent/wine"}},
-         "; X display none; Wine none found"},
-        {"a display and a Wayland display, Wine by RERAZOZ_WINE",
-         {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", "wayland-7"}, {"RERAZOZ_WINE", "/bin/true"}},
-         "; X display \":97\"; Wayland display \"wayland-7\"; Wine \"/bin/true\""},
+         "; X display none; Wine none found",
+         "Wine: none found, so no version",
+         no_prefix_yet},
+        {"a display and a Wayland display, a Wine that answers, a 64-bit prefix",
+         {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", "wayland-7"}, {"RERAZOZ_WINE", "WINE"}},
+         "; X display \":97\"; Wayland display \"wayland-7\"; Wine \"WINE\"",
+         "Wine \"WINE\": wine-9.9 (a stand-in)",
+         "Wine prefix \"PREFIX\": win64 (64-bit)"},
+        {"a Wine that answers nothing",
+         {{"RERAZOZ_WINE", "QUIET"}},
+         "; Wine \"QUIET\"",
+         "Wine \"QUIET\": no version: its --version printed nothing and ended with exit "
+         "status 1",
+         no_prefix_yet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Install install;
         install.set_plan(PLAN);
+        const fs::path wine = install.work() / "wine";
+        write_bytes(wine, "#!/bin/sh\necho 'wine-9.9 (a stand-in)'\n");
+        fs::permissions(wine, fs::perms(0755));
+        const fs::path quiet = install.work() / "quiet-wine";
+        write_bytes(quiet, "#!/bin/sh\nexit 1\n");
+        fs::permissions(quiet, fs::perms(0755));
+        const fs::path prefix = install.work() / "prefix";
+        if (c.prefix.find("win64") != std::string::npos) {
+            fs::create_directory(prefix);
+            write_bytes(prefix / "system.reg", "WINE REGISTRY Version 2\n;; All keys relative to "
+                                               "\\\\Machine\n\n#arch=win64\n\n[Software] 1\n");
+        }
+        const auto placed = [&](std::string text) {
+            for (const auto& [name, value] :
+                 {std::pair{"WINE", wine.string()}, std::pair{"QUIET", quiet.string()},
+                  std::pair{"PREFIX", prefix.string()}}) {
+                if (const std::size_t at = text.find(name); at != std::string::npos) {
+                    text.replace(at, std::string(name).size(), value);
+                }
+            }
+            return text;
+        };
         Environment env = state_at(install.work() / "state");
-        env.insert(env.end(), c.env.begin(), c.env.end());
+        env.push_back({"WINEPREFIX", prefix.string()});
+        for (const auto& [name, value] : c.env) {
+            env.push_back({name, placed(value)});
+        }
         const RunResult result = play(install, env);
         EXPECT_EQ(result.status, 0) << result.stderr_text;
-        const std::string log = read_bytes(log_file(install.work() / "state"));
-        const std::string first = log.substr(0, log.find('\n'));
+        EXPECT_EQ(result.stderr_text, "");
+        const std::vector<std::string> lines =
+            log_lines(read_bytes(log_file(install.work() / "state")));
+        ASSERT_GE(lines.size(), 4U);
         const std::regex start(R"(rerazoz \d+\.\d+\.\d+ session started )"
                                R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4} \(process \d+\).*)");
-        EXPECT_TRUE(std::regex_match(first, start)) << first;
-        EXPECT_TRUE(first.ends_with(c.found)) << first;
-        // The trace follows, each line led by the time into the session.
-        EXPECT_NE(log.find("\n+0.0"), std::string::npos) << log;
+        EXPECT_TRUE(std::regex_match(lines[0], start)) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with(placed(c.found))) << lines[0];
+        const std::regex timed(R"(\+\d+\.\d\d\d (.*))");
+        std::smatch line;
+        ASSERT_TRUE(std::regex_match(lines[1], line, timed)) << lines[1];
+        EXPECT_EQ(line[1], placed(c.wine));
+        ASSERT_TRUE(std::regex_match(lines[2], line, timed)) << lines[2];
+        EXPECT_EQ(line[1], placed(c.prefix));
+        // The trace follows.
+        const std::string log = read_bytes(log_file(install.work() / "state"));
         EXPECT_NE(log.find(" start \"gameProject.exe logged.scn "), std::string::npos) << log;
         EXPECT_NE(log.find(" launch loop ended\n"), std::string::npos) << log;
     }

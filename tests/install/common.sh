@@ -140,8 +140,10 @@ check_setup_action() {
     # One block: a second child would find none and end the loop, but would still be recorded.
     printf 'run 3d_Eriruvu_Vudozo\ncreate\tDATA\\SETTING.HAL\n' >"$work/setup-session.txt"
     # The Wine stand-in appends one line per start: its current directory and its arguments.
+    # Asked its version, for the first lines of the set-up's log, it answers as Wine does.
     # shellcheck disable=SC2016  # expanded by the stand-in, not here
-    printf '#!/bin/sh\necho "$(pwd) $*" >>"%s/wine.txt"\n' "$work" >"$work/fake-wine"
+    printf '#!/bin/sh\n[ "$1" = --version ] && { echo wine-0.0-stand-in; exit 0; }\necho "$(pwd) $*" >>"%s/wine.txt"\n' \
+        "$work" >"$work/fake-wine"
     chmod +x "$work/fake-wine"
     local form
     for form in native windows; do
@@ -175,4 +177,9 @@ check_setup_action() {
         [[ $(ls -A "$sample_root/DATA") == SETTING.HAL ]] ||
             fail "the action left more than SETTING.HAL in DATA: $(ls -A "$sample_root/DATA")"
     done
+    # The set-up keeps a log of its own, beside the launcher's, which it leaves alone.
+    grep -q ': wine-0.0-stand-in$' "$work/state/rerazoz/setup.log" ||
+        fail "the set-up's log does not name the Wine version: $(cat "$work/state/rerazoz/setup.log")"
+    [[ -f $work/state/rerazoz/setup.log.old && ! -e $work/state/rerazoz/session.log ]] ||
+        fail "the set-up's logs are not setup.log and setup.log.old: $(ls -A "$work/state/rerazoz")"
 }

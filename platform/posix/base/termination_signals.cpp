@@ -156,12 +156,13 @@ void TerminationSignalsHeld::release() {
     }
 }
 
-int poll_until_told_to_end(pollfd* descriptors, nfds_t count) {
+int poll_until_told_to_end(pollfd* descriptors, nfds_t count, int timeout_ms) {
     const sigset_t set = termination_set();
     sigset_t before;
     if (::pthread_sigmask(SIG_BLOCK, &set, &before) != 0) {
-        return ::poll(descriptors, count, -1);
+        return ::poll(descriptors, count, timeout_ms);
     }
+    timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
     int result = -1;
     if (termination_signal() != 0) {
         errno = EINTR;
@@ -170,7 +171,7 @@ int poll_until_told_to_end(pollfd* descriptors, nfds_t count) {
         for (int signal : TERMINATION_SIGNALS) {
             ::sigdelset(&waiting, signal);
         }
-        result = ::ppoll(descriptors, count, nullptr, &waiting);
+        result = ::ppoll(descriptors, count, timeout_ms < 0 ? nullptr : &timeout, &waiting);
     }
     const int saved_errno = errno;
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);

@@ -35,9 +35,10 @@ class TerminationSignalsHeld {
     bool held_ = false;
 };
 
-// poll() with no time-out that also returns (-1, EINTR) when a termination signal comes,
-// or has come before the call: the check and the sleep are one step.
-int poll_until_told_to_end(pollfd* descriptors, nfds_t count);
+// poll() that also returns (-1, EINTR) when a termination signal comes, or has come before
+// the call: the check and the sleep are one step. `timeout_ms` as poll() takes it; negative:
+// none.
+int poll_until_told_to_end(pollfd* descriptors, nfds_t count, int timeout_ms = -1);
 
 // How long a wait on the X server is bounded for: a server that answers at all does within
 // milliseconds, one forwarded over a slow link within a second or two (the display's record is

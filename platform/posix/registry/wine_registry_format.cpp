@@ -302,6 +302,21 @@ std::optional<Hive> parse(std::string_view bytes,
     return parse(lines, keys_with_values);
 }
 
+std::optional<ArchOption> parse_arch(LineSource& lines) {
+    Reading reading(lines);
+    std::string_view line;
+    if (!next_line(lines, line) || line != HEADER) {
+        return std::nullopt;
+    }
+    // Once a key is open, an #arch line is that key's option: nothing after it counts.
+    while (reading.current == nullptr && next_line(lines, line)) {
+        if (!read_line(reading, line)) {
+            return std::nullopt;
+        }
+    }
+    return ArchOption{reading.hive.arch, reading.arch_seen};
+}
+
 const Key* find_key(const Hive& hive, std::string_view path) {
     return find_ignoring_case(hive.keys, path);
 }

@@ -82,6 +82,17 @@ std::optional<Hive> parse(LineSource& lines, const std::vector<std::string>& key
 std::optional<Hive> parse(std::string_view bytes,
                           const std::vector<std::string>& keys_with_values = {});
 
+// What the options before the first key say of the file's Windows, as parse() reads them:
+// `named` false for a file without #arch, which is a 32-bit prefix's. Reads no further than
+// the first key line that can be read, so a hive of any size costs a few lines. Nothing where
+// parse() refuses those lines: no header, or an #arch that names another architecture or
+// differs from an earlier one.
+struct ArchOption {
+    Arch arch{Arch::win32};
+    bool named{false};
+};
+std::optional<ArchOption> parse_arch(LineSource& lines);
+
 // The key whose path equals `path` without regard to ASCII case, or null.
 const Key* find_key(const Hive& hive, std::string_view path);
 

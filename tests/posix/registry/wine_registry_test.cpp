@@ -156,20 +156,26 @@ TEST(WineRegistryFormat, Escapes) {
     });
 }
 
+// The whole parse and the reading of the options alone (parse_arch) agree on every case.
 TEST(WineRegistryFormat, HeaderAndArchitecture) {
     struct HeaderCase {
         const char* what;
         std::string text;
         std::optional<wine_registry::Arch> arch; // nothing: not read as a hive
+        bool named = true;                       // by an #arch option
     };
     const std::string header = "WINE REGISTRY Version 2\n";
     const std::vector<HeaderCase> cases = {
         {"32-bit prefix", HIVE, wine_registry::Arch::win32},
         {"64-bit prefix", header + "#arch=win64\n", wine_registry::Arch::win64},
-        {"no #arch is 32-bit", header + "[A] 1\n", wine_registry::Arch::win32},
+        {"no #arch is 32-bit", header + "[A] 1\n", wine_registry::Arch::win32, false},
         {"the same #arch twice", header + "#arch=win64\n#arch=win64\n", wine_registry::Arch::win64},
         {"#arch after a key is that key's option", header + "[A]\n#arch=win64\n",
-         wine_registry::Arch::win32},
+         wine_registry::Arch::win32, false},
+        {"#arch after a key line that can't be read", header + "[\\\\A]\n#arch=win64\n[B]\n",
+         wine_registry::Arch::win64},
+        {"an #arch that differs after a key", header + "#arch=win64\n[A]\n#arch=win32\n",
+         wine_registry::Arch::win64},
         {"CR after the header", "WINE REGISTRY Version 2\r\n#arch=win64\r\n",
          wine_registry::Arch::win64},
         {"unknown architecture", header + "#arch=arm64\n", std::nullopt},
@@ -185,8 +191,13 @@ TEST(WineRegistryFormat, HeaderAndArchitecture) {
         SCOPED_TRACE(c.what);
         const std::optional<wine_registry::Hive> hive = wine_registry::parse(c.text);
         ASSERT_EQ(hive.has_value(), c.arch.has_value());
+        TextLines lines(c.text);
+        const std::optional<wine_registry::ArchOption> option = wine_registry::parse_arch(lines);
+        ASSERT_EQ(option.has_value(), c.arch.has_value());
         if (hive) {
             EXPECT_EQ(hive->arch, *c.arch);
+            EXPECT_EQ(option->arch, *c.arch);
+            EXPECT_EQ(option->named, c.named);
         }
     }
 }
