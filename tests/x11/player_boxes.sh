@@ -91,6 +91,12 @@ session() {
     grep -qF -- "$cause" "$WORK/stderr" ||
         fail "$WM, $case: standard error does not say [$cause]: $(cat "$WORK/stderr")"
     grep -qF -- "$cause" "$LOG" || fail "$WM, $case: the log does not say [$cause]: $(cat "$LOG")"
+    # The log says which box the session showed, and how the player answered it.
+    local how="the $way key"
+    [ "$way" = click ] && how="a click on OK"
+    for line in "box \"$title\" shown" "box \"$title\" answered with $how"; do
+        grep -qF -- " $line" "$LOG" || fail "$WM, $case: the log does not say [$line]: $(cat "$LOG")"
+    done
     echo "ok: $WM, $case (box answered with $way)"
 }
 
@@ -209,6 +215,8 @@ for where in "$WORK/stderr" "$LOG"; do
     grep -qF "The menu program \"mymenu\" was not found in the game's folder \"$root\"" "$where" ||
         fail "$WM, no display: $where does not name the cause: $(cat "$where")"
 done
+grep -qF " box \"Rerazoz: the menu program can't be started\" not shown: no display" "$LOG" ||
+    fail "$WM, no display: the log does not say that no box was shown: $(cat "$LOG")"
 echo "ok: $WM, no display (the notice, no box)"
 
 # A session that played: the menu ran and the player left it.

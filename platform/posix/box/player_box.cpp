@@ -2,13 +2,45 @@
 
 #include "alarm_box.h"
 #include "box_lines.h"
+#include "platform.h"
 #include "session_log.h"
+#include "termination_signals.h"
 
 namespace platform::posix {
 
 namespace {
 
 bool g_shown = false;
+
+// How the box went away, after its name in the log's line: in English, as every log line is.
+std::string answer_text(x11::BoxAnswer answer) {
+    switch (answer) {
+    case x11::BoxAnswer::return_key:
+        return "answered with the Return key";
+    case x11::BoxAnswer::enter_key:
+        return "answered with the keypad's Enter key";
+    case x11::BoxAnswer::escape_key:
+        return "answered with the Escape key";
+    case x11::BoxAnswer::space_key:
+        return "answered with the space bar";
+    case x11::BoxAnswer::click:
+        return "answered with a click on OK";
+    case x11::BoxAnswer::close_request:
+        return "answered with a close request from the window manager";
+    case x11::BoxAnswer::told_to_end:
+        return "taken away: the launcher was told to end by signal " +
+               std::to_string(termination_signal());
+    case x11::BoxAnswer::display_lost:
+        break;
+    }
+    return "gone: the display was lost";
+}
+
+void trace_box(const std::string& line) {
+    if (platform::trace_enabled()) {
+        platform::write_trace_line(line);
+    }
+}
 
 } // namespace
 
@@ -21,6 +53,7 @@ bool show_player_box(const std::string& title, const std::vector<std::string>& l
     if (g_shown) {
         return false;
     }
+    const std::string named = "box \"" + title + "\"";
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += (i == 0 ? "" : "\n") + lines[i];
@@ -28,9 +61,25 @@ bool show_player_box(const std::string& title, const std::vector<std::string>& l
     if (const std::string log = log_file_line(); !log.empty()) {
         text += "\n" + log;
     }
-    // A box can stay up for long: the log holds the session so far meanwhile.
+    // The session so far is in the log before the box is even asked for, in case the display
+    // keeps it waiting.
     flush_session_log();
-    g_shown = x11::show_alarm_box(text.c_str(), title.c_str());
+    bool on_screen = false;
+    const std::optional<x11::BoxAnswer> answer =
+        x11::show_alarm_box(text.c_str(), title.c_str(), [&] {
+            on_screen = true;
+            trace_box(named + " shown");
+            // A box can stay up for long: the log holds the session so far meanwhile.
+            flush_session_log();
+        });
+    if (!answer) {
+        trace_box(named + " not shown: no display");
+    } else if (!on_screen) {
+        trace_box(named + " not shown: the display was lost");
+    } else {
+        trace_box(named + " " + answer_text(*answer));
+    }
+    g_shown = answer.has_value();
     return g_shown;
 }
 

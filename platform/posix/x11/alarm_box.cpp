@@ -185,8 +185,23 @@ bool on_button(const Box& box, int x, int y) {
     return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
 }
 
-// Handles one event; true when it dismisses the box.
-bool dismissed_by(Box& box, XEvent& event) {
+std::optional<BoxAnswer> answer_of_key(KeySym key) {
+    switch (key) {
+    case XK_Return:
+        return BoxAnswer::return_key;
+    case XK_KP_Enter:
+        return BoxAnswer::enter_key;
+    case XK_Escape:
+        return BoxAnswer::escape_key;
+    case XK_space:
+        return BoxAnswer::space_key;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Handles one event; the answer when it dismisses the box.
+std::optional<BoxAnswer> dismissed_by(Box& box, XEvent& event) {
     switch (event.type) {
     case Expose:
         if (!box.focused) {
@@ -198,60 +213,65 @@ bool dismissed_by(Box& box, XEvent& event) {
         if (event.xexpose.count == 0) {
             draw(box);
         }
-        return false;
-    case KeyPress: {
-        const KeySym key = box.connection.xlib().lookup_keysym(&event.xkey, 0);
-        return key == XK_Return || key == XK_KP_Enter || key == XK_Escape || key == XK_space;
-    }
+        return std::nullopt;
+    case KeyPress:
+        return answer_of_key(box.connection.xlib().lookup_keysym(&event.xkey, 0));
     case ButtonPress:
         box.pressed_on_button =
             event.xbutton.button == Button1 && on_button(box, event.xbutton.x, event.xbutton.y);
-        return false;
+        return std::nullopt;
     case ButtonRelease:
-        if (event.xbutton.button != Button1) {
-            return false;
-        }
         // As with a Windows button: pressed and released on it.
-        return std::exchange(box.pressed_on_button, false) &&
-               on_button(box, event.xbutton.x, event.xbutton.y);
+        if (event.xbutton.button == Button1 && std::exchange(box.pressed_on_button, false) &&
+            on_button(box, event.xbutton.x, event.xbutton.y)) {
+            return BoxAnswer::click;
+        }
+        return std::nullopt;
     case ClientMessage:
-        return event.xclient.message_type == box.protocols && event.xclient.format == 32 &&
-               static_cast<Atom>(event.xclient.data.l[0]) == box.delete_window;
+        if (event.xclient.message_type == box.protocols && event.xclient.format == 32 &&
+            static_cast<Atom>(event.xclient.data.l[0]) == box.delete_window) {
+            return BoxAnswer::close_request;
+        }
+        return std::nullopt;
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
 // The box's own modal loop. It reads only what is queued and otherwise sleeps in poll, so
 // a lost connection ends it instead of blocking inside Xlib.
-void wait_for_dismissal(Box& box) {
+BoxAnswer wait_for_dismissal(Box& box) {
     const auto& x = box.connection.xlib();
     Display* display = box.connection.display();
     while (!box.connection.lost()) {
         while (x.pending(display) > 0 && !box.connection.lost()) {
             XEvent event;
             x.next_event(display, &event);
-            if (dismissed_by(box, event)) {
-                return;
+            if (const std::optional<BoxAnswer> answer = dismissed_by(box, event)) {
+                return *answer;
             }
         }
         if (box.connection.lost()) {
-            return;
+            break;
         }
         pollfd connection{ConnectionNumber(display), POLLIN, 0};
         // A launcher told to end takes the box away as a dismissal would, and ends at its
         // next safe point.
         if (poll_until_told_to_end(&connection, 1) < 0) {
-            if (errno != EINTR || termination_signal() != 0) {
-                return;
+            if (errno == EINTR && termination_signal() != 0) {
+                return BoxAnswer::told_to_end;
+            }
+            if (errno != EINTR) {
+                break;
             }
             continue;
         }
         if ((connection.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             x.pending(display); // lets Xlib notice the loss
-            return;
+            break;
         }
     }
+    return BoxAnswer::display_lost;
 }
 
 } // namespace
@@ -270,23 +290,28 @@ AlarmBoxLook look_of_alarm_box(const Connection& c, std::string_view text,
 // and its going with the connection's close) are bounded as the display's record is, so that a
 // frozen server can't hold a launcher told to end; the player's own answer is waited for
 // without limit, as a signal to end takes the box away.
-bool show_alarm_box(const char* text, const char* caption) {
+std::optional<BoxAnswer> show_alarm_box(const char* text, const char* caption,
+                                        const std::function<void()>& shown) {
     std::optional<XAnswerBound> bound;
     bound.emplace("box", " without its box");
     const std::unique_ptr<Connection> connection = open_connection();
     if (!connection) {
-        return false;
+        return std::nullopt;
     }
     Box box(*connection);
-    if (create_box(box, text ? text : "", caption ? caption : "Error")) {
-        const BoxPlacement placement = place_box_for_player(*connection, box.window);
-        show_box(box);
-        bound.reset();
-        wait_for_dismissal(box);
-        bound.emplace("box", " without closing its box");
-        close_box(box);
+    if (!create_box(box, text ? text : "", caption ? caption : "Error")) {
+        return BoxAnswer::display_lost;
     }
-    return true;
+    const BoxPlacement placement = place_box_for_player(*connection, box.window);
+    show_box(box);
+    bound.reset();
+    if (shown) {
+        shown();
+    }
+    const BoxAnswer answer = wait_for_dismissal(box);
+    bound.emplace("box", " without closing its box");
+    close_box(box);
+    return answer;
 }
 
 } // namespace platform::posix::x11

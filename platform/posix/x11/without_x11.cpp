@@ -6,8 +6,8 @@
 
 namespace platform::posix::x11 {
 
-bool show_alarm_box(const char*, const char*) {
-    return false;
+std::optional<BoxAnswer> show_alarm_box(const char*, const char*, const std::function<void()>&) {
+    return std::nullopt;
 }
 
 // No backdrop, so nothing to watch for.
