@@ -19,6 +19,8 @@
 #      private X server where there is one (where MinGW-w64 and Wine exist);
 #   4. the profile engine against inih (Google Benchmark);
 #   5. the launcher's own calls before a child starts, per kind of program file (Google
+#      Benchmark);
+#   6. the session log taking a flood of lines past its bound, and its bound alone (Google
 #      Benchmark).
 #
 #   tools/bench.sh [build-dir]      default: build-bench/ under the project root
@@ -83,7 +85,7 @@ command -v ninja >/dev/null && [[ ! -f $build/CMakeCache.txt ]] && generator=(-G
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DRRZ_BUILD_BENCH=ON >"$work/configure.log" || { cat "$work/configure.log"; exit 1; }
 cmake --build "$build" --target rrz-handover rrz-startup-probe rrz-profile-bench \
-    rrz-program-start-bench \
+    rrz-program-start-bench rrz-log-flood-bench \
     >"$work/build.log" || { tail -n 40 "$work/build.log"; exit 1; }
 bench=$build/bench
 echo "machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
@@ -221,3 +223,6 @@ quick=()
 
 section "program start: the launcher's calls before a child starts"
 "${pin[@]}" "$bench/rrz-program-start-bench" "${quick[@]}" 2>&1 | grep -v '^\*\*\*WARNING\*\*\* Library was built as DEBUG'
+
+section "session log: a flood of lines past its bound"
+"${pin[@]}" "$bench/rrz-log-flood-bench" "${quick[@]}" 2>&1 | grep -v '^\*\*\*WARNING\*\*\* Library was built as DEBUG'
