@@ -16,6 +16,7 @@
 #include <csignal>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/syscall.h>
@@ -309,8 +310,14 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
             // start, keeps the child's window's events while a slow bus is asked.
             hold_screen_saver();
             // The lines up to this start go out while the child starts, not while a player
-            // waits for it; a child that runs for hours finds them in the log already.
-            flush_session_log();
+            // waits for it; a child that runs for hours finds them in the log already. The
+            // child gets the processor first: where it has to share one with the launcher (a
+            // busy or a small machine), the log's write would otherwise come before the
+            // child's first instruction.
+            if (session_log_takes_lines()) {
+                ::sched_yield();
+                flush_session_log();
+            }
             exit_status = wait_for_child(pid, watch);
         }
     }
