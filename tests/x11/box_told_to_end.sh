@@ -76,6 +76,9 @@ for signal in TERM INT HUP QUIT; do
         fail "SIG$signal: no trace line: $(cat "$WORK/stderr")"
     grep -q "told to end by signal $number$" "$WORK/state/rerazoz/session.log" ||
         fail "SIG$signal: the log does not have the end: $(cat "$WORK/state/rerazoz/session.log")"
+    grep -qF "box \"$END_BOX\" taken away: the launcher was told to end by signal $number" \
+        "$WORK/state/rerazoz/session.log" ||
+        fail "SIG$signal: the log does not say how the box went: $(cat "$WORK/state/rerazoz/session.log")"
     echo "ok: SIG$signal at the session's box: status $((128 + number))"
 done
 
