@@ -5,6 +5,7 @@
 #include "session_faults.h"
 #include "session_lock.h"
 #include "session_log.h"
+#include "settings_report.h"
 #include "standard_streams.h"
 #include "termination.h"
 #include "termination_signals.h"
@@ -42,6 +43,9 @@ int run_in_session_frame(const std::function<int()>& session) {
     // Before anything traces, so that the log has the session from its first line.
     open_session_trace();
     tell_if_no_session_lock();
+    // The settings' lines follow the log's first; a setting that can't be used is told here,
+    // before the session plays with what the player did not ask for.
+    tell_session_settings();
     record_display();
     const int status = session();
     release_screen_saver();

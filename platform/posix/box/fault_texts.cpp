@@ -2,6 +2,7 @@
 
 #include "held_directory.h"
 #include "platform.h"
+#include "player_box.h"
 #include "session_faults.h"
 #include "store_lookup.h"
 
@@ -182,6 +183,23 @@ void note_spinning_loop(const std::string& programs, const std::string& dir) {
                     "launcher stopped.",
          "Start it by hand in " + quoted(dir) + " (with Wine for a Windows program) to see why."},
         "");
+}
+
+void show_bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
+                          const std::string& text, const std::string& why, std::size_t more) {
+    const std::string value = text.substr(text.find('=') + 1);
+    std::vector<std::string> lines{
+        shortened("The setting " + name + " in " + quoted(file) + ", line " + std::to_string(line) +
+                  ":"),
+        shortened("  " + text), shortened(quoted(value) + " " + why + "."),
+        "No program of the game was started.",
+        std::string("Mend the setting or remove it (see ") + MANUAL + ")."};
+    if (more == 1) {
+        lines.emplace_back("One more setting can't be used; the log names it.");
+    } else if (more > 1) {
+        lines.push_back(std::to_string(more) + " more settings can't be used; the log names them.");
+    }
+    show_player_box("Rerazoz: a setting can't be used", lines);
 }
 
 } // namespace platform::posix

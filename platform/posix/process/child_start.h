@@ -1,0 +1,50 @@
+// What the player's settings add to the start of a child: the wrapper's words before it, the
+// Wine desktop around a Windows program, and the variables of the child's environment.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::posix {
+
+struct Settings;
+
+// The name of the Wine desktop that Desktop asks for: the game's programs share it.
+inline constexpr const char* WINE_DESKTOP_NAME = "rerazoz";
+
+// `wine_args` (the Wine program, the Windows program, its words) run inside a Wine desktop of
+// the settings' Desktop size, when they have one: the Wine program, "explorer",
+// "/desktop=rerazoz,WxH", then the rest. Wine's explorer starts the program inside the desktop
+// and ends once the desktop closes, which Wine does a second after the desktop's last program
+// has ended: the launcher waits for that, and the program's exit status is explorer's (0).
+std::vector<std::string> in_wine_desktop(const Settings& in_effect,
+                                         std::vector<std::string> wine_args);
+
+// The wrapper's words (see split_shell_words) of the settings' Wrapper; none without one.
+std::vector<std::string> wrapper_words(const Settings& in_effect);
+
+// The environment of the children as "NAME=VALUE" texts: the launcher's own `environment`
+// with the settings laid over it (WINEPREFIX from a Prefix of the files, WINEDLLOVERRIDES the
+// player's own with DllOverrides after them, and each of [Environment] in effect); nothing
+// when the settings add nothing, so that the children get the launcher's environment as it is.
+std::optional<std::vector<std::string>> child_environment(const Settings& in_effect,
+                                                          char* const* environment);
+
+// The overrides that the children get: WINEDLLOVERRIDES with the settings' after it.
+std::string overrides_in_effect(const Settings& in_effect);
+
+// Once in the process, at its first Windows program: a line in the log when a "ddraw.dll" lies
+// in the current directory (the install root) and neither the overrides in effect nor the
+// DllOverrides key of the prefix's user.reg name it: Wine loads its own ddraw in its place, so
+// a DirectDraw wrapper the player put there goes unused.
+void note_unused_ddraw(const Settings& in_effect);
+
+// Tells the player, on standard error every time, that `program` could not be started because
+// the wrapper `wrapper` failed to start, with the error number `error`.
+void report_failed_wrapper(const std::string& program, const std::string& wrapper, int error);
+
+// The trace line of a start that the settings changed (a wrapper, a Wine desktop): `argv` whole.
+void trace_wrapped_start(const std::vector<std::string>& argv);
+
+} // namespace platform::posix
