@@ -115,22 +115,27 @@ std::optional<std::vector<std::string>> child_environment(const Settings& in_eff
     return out;
 }
 
+std::string unused_ddraw_line(const Settings& in_effect) {
+    const std::vector<std::string> entries = entries_ignoring_case("", "ddraw.dll");
+    if (entries.empty() || overrides_name(overrides_in_effect(in_effect), "ddraw") ||
+        prefix_overrides_ddraw(in_effect)) {
+        return "";
+    }
+    return "\"" + platform::get_current_dir() + "/" + entries.front() +
+           "\" lies in the install folder, and no DLL override names ddraw: Wine loads its own "
+           "ddraw.dll, and this one goes unused (to use it, set DllOverrides=ddraw=n,b in [Wine] "
+           "of the settings)";
+}
+
 void note_unused_ddraw(const Settings& in_effect) {
     static bool looked = false;
     if (looked || !platform::trace_enabled()) {
         return;
     }
     looked = true;
-    const std::vector<std::string> entries = entries_ignoring_case("", "ddraw.dll");
-    if (entries.empty() || overrides_name(overrides_in_effect(in_effect), "ddraw") ||
-        prefix_overrides_ddraw(in_effect)) {
-        return;
+    if (const std::string line = unused_ddraw_line(in_effect); !line.empty()) {
+        platform::write_trace_line(line);
     }
-    platform::write_trace_line(
-        "\"" + platform::get_current_dir() + "/" + entries.front() +
-        "\" lies in the install folder, and no DLL override names ddraw: Wine loads its own "
-        "ddraw.dll, and this one goes unused (to use it, set DllOverrides=ddraw=n,b in [Wine] "
-        "of the settings)");
 }
 
 void trace_wrapped_start(const std::vector<std::string>& argv) {

@@ -34,10 +34,13 @@ std::optional<std::vector<std::string>> child_environment(const Settings& in_eff
 // The overrides that the children get: WINEDLLOVERRIDES with the settings' after it.
 std::string overrides_in_effect(const Settings& in_effect);
 
-// Once in the process, at its first Windows program: a line in the log when a "ddraw.dll" lies
-// in the current directory (the install root) and neither the overrides in effect nor the
-// DllOverrides key of the prefix's user.reg name it: Wine loads its own ddraw in its place, so
-// a DirectDraw wrapper the player put there goes unused.
+// The log's line when a "ddraw.dll" lies in the current directory (the install root) and
+// neither the overrides in effect nor the DllOverrides key of the prefix's user.reg name it:
+// Wine loads its own ddraw in its place, so a DirectDraw wrapper the player put there goes
+// unused. Empty otherwise.
+std::string unused_ddraw_line(const Settings& in_effect);
+
+// unused_ddraw_line in the log, once in the process, at its first Windows program.
 void note_unused_ddraw(const Settings& in_effect);
 
 // Tells the player, on standard error every time, that `program` could not be started because
