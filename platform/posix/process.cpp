@@ -13,6 +13,7 @@
 #include "termination.h"
 #include "termination_signals.h"
 #include "windows_executable.h"
+#include "wine_desktop.h"
 #include "wine_route.h"
 
 #include <cerrno>
@@ -185,10 +186,10 @@ Start start_windows(const ProgramFile& program, const std::vector<std::string>& 
         return Start::refused;
     }
     note_unused_ddraw(launch.settings);
+    hold_wine_desktop(launch.settings, *wine);
     trace_windows_start(program.path, *wine);
     std::vector<std::string> argv =
-        in_wine_desktop(launch.settings, wine_argv(*wine, program.spelled_path, words,
-                                                   locale_is_utf8(child_locale())));
+        wine_argv(*wine, program.spelled_path, words, locale_is_utf8(child_locale()));
     if (!launch.wrapper.empty()) {
         const int error = spawn_wrapped(std::move(argv), launch, pid);
         if (error != 0) {
@@ -196,9 +197,6 @@ Start start_windows(const ProgramFile& program, const std::vector<std::string>& 
             return Start::refused;
         }
         return Start::started;
-    }
-    if (argv.size() > 1 && argv[1] == "explorer") {
-        trace_wrapped_start(argv);
     }
     const int error = spawn(*wine, argv, launch, pid);
     if (error != 0) {

@@ -10,6 +10,7 @@
 #include "termination.h"
 #include "termination_signals.h"
 #include "trace.h"
+#include "wine_desktop.h"
 
 #include <csignal>
 
@@ -49,6 +50,7 @@ int run_in_session_frame(const std::function<int()>& session) {
     record_display();
     const int status = session();
     release_screen_saver();
+    put_back_wine_desktop();
     put_back_display();
     end_if_told_to();
     // On the player's own desktop again, the one box that says why nothing could be played.

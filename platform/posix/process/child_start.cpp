@@ -28,17 +28,6 @@ std::string variable_name(std::string_view entry) {
     return std::string(entry.substr(0, entry.find('=')));
 }
 
-// The prefix the children run in, as Wine finds it.
-std::optional<std::string> child_prefix(const Settings& in_effect) {
-    if (const std::optional<Setting>& prefix = in_effect[Key::prefix]) {
-        return with_home(prefix->value);
-    }
-    const char* home = std::getenv("HOME");
-    return home != nullptr && home[0] != '\0'
-               ? std::optional<std::string>(std::string(home) + "/.wine")
-               : std::nullopt;
-}
-
 bool prefix_overrides_ddraw(const Settings& in_effect) {
     const std::optional<std::string> prefix = child_prefix(in_effect);
     if (!prefix) {
@@ -57,18 +46,14 @@ bool prefix_overrides_ddraw(const Settings& in_effect) {
 
 } // namespace
 
-std::vector<std::string> in_wine_desktop(const Settings& in_effect,
-                                         std::vector<std::string> wine_args) {
-    const std::optional<Setting>& desktop = in_effect[Key::desktop];
-    int width = 0;
-    int height = 0;
-    if (!desktop || wine_args.empty() || !desktop_size(desktop->value, width, height)) {
-        return wine_args;
+std::optional<std::string> child_prefix(const Settings& in_effect) {
+    if (const std::optional<Setting>& prefix = in_effect[Key::prefix]) {
+        return with_home(prefix->value);
     }
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    wine_args.insert(wine_args.begin() + 1,
-                     {"explorer", "/desktop=" + std::string(WINE_DESKTOP_NAME) + "," + size});
-    return wine_args;
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] != '\0'
+               ? std::optional<std::string>(std::string(home) + "/.wine")
+               : std::nullopt;
 }
 
 std::vector<std::string> wrapper_words(const Settings& in_effect) {

@@ -10,16 +10,9 @@ namespace platform::posix {
 
 struct Settings;
 
-// The name of the Wine desktop that Desktop asks for: the game's programs share it.
-inline constexpr const char* WINE_DESKTOP_NAME = "rerazoz";
-
-// `wine_args` (the Wine program, the Windows program, its words) run inside a Wine desktop of
-// the settings' Desktop size, when they have one: the Wine program, "explorer",
-// "/desktop=rerazoz,WxH", then the rest. Wine's explorer starts the program inside the desktop
-// and ends once the desktop closes, which Wine does a second after the desktop's last program
-// has ended: the launcher waits for that, and the program's exit status is explorer's (0).
-std::vector<std::string> in_wine_desktop(const Settings& in_effect,
-                                         std::vector<std::string> wine_args);
+// The prefix the children run in, as Wine finds it: the Prefix in effect ("~/" the player's
+// home), else ~/.wine; nothing without a HOME.
+std::optional<std::string> child_prefix(const Settings& in_effect);
 
 // The wrapper's words (see split_shell_words) of the settings' Wrapper; none without one.
 std::vector<std::string> wrapper_words(const Settings& in_effect);

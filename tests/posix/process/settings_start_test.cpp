@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "settings_report.h"
 #include "windows_image.h"
+#include "wine_desktop.h"
 #include "wine_overrides.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,12 @@ class SettingsStart : public ::testing::Test {
         write_file(dir / "base/MYMENU.EXE", windows_image(), 0644);
         write_file(dir / "base/native", script(RECORD), 0755);
         std::filesystem::current_path(dir / "base");
+        forget_wine_desktop();
     }
     void TearDown() override {
         use_session_settings({});
         forget_refusing_setting();
+        forget_wine_desktop();
     }
     Setting from_file(const std::string& value) { return {value, dir / "settings.ini", 3, ""}; }
     bool run(const std::string& command_line) {
@@ -62,26 +65,102 @@ class SettingsStart : public ::testing::Test {
     EnvGuard no_display{"DISPLAY", std::nullopt};
 };
 
-// The wrapper's words come first, the Wine program or the native child after them; Desktop
-// puts a Windows program inside Wine's explorer, and touches no native child.
-TEST_F(SettingsStart, WrapperAndDesktop) {
+// The wrapper's words come first, the Wine program or the native child after them.
+TEST_F(SettingsStart, Wrapper) {
     Settings settings;
     settings[Key::wrapper] = from_file("wrap --flag 'two words'");
-    settings[Key::desktop] = from_file("1024x768");
     use_session_settings(settings);
     ASSERT_TRUE(run("mymenu \"my mission.scn\" -us"));
     ASSERT_TRUE(run("native -x"));
     const std::string env = "env=|||\n";
     EXPECT_EQ(recorded(), "run=" + dir / "bin/wrap" +
                               "\narg=--flag\narg=two words\narg=" + dir / "bin/fake-wine" +
-                              "\narg=explorer\narg=/desktop=rerazoz,1024x768\narg=./mymenu.exe"
-                              "\narg=my mission.scn\narg=-us\n" +
-                              env + "run=" + dir / "bin/fake-wine" +
-                              "\narg=explorer\narg=/desktop=rerazoz,1024x768\narg=./mymenu.exe"
-                              "\narg=my mission.scn\narg=-us\n" +
-                              env + "run=" + dir / "bin/wrap" +
+                              "\narg=./mymenu.exe\narg=my mission.scn\narg=-us\n" + env +
+                              "run=" + dir / "bin/fake-wine" +
+                              "\narg=./mymenu.exe\narg=my mission.scn\narg=-us\n" + env +
+                              "run=" + dir / "bin/wrap" +
                               "\narg=--flag\narg=two words\narg=./native\narg=-x\n" + env +
                               "run=./native\narg=-x\n" + env);
+}
+
+// Desktop: the prefix's desktop keys set through Wine before the first Windows program (once)
+// and put back at the end; the programs themselves start as always. A note of what to put
+// back, left by a session that could not, is put back at the next session's first Windows
+// program. (The stand-in Wine changes no user.reg; the test writes what Wine would.)
+TEST_F(SettingsStart, DesktopKeysSetAndPutBack) {
+    std::filesystem::create_directories(dir / "state/rerazoz");
+    EnvGuard state("XDG_STATE_HOME", dir / "state");
+    const auto user_reg = [&](const std::string& values) {
+        write_file(dir / "prefix/user.reg", "WINE REGISTRY Version 2\n\n"
+                                            "[Software\\\\Wine\\\\Explorer] 1700000000\n" +
+                                                values);
+    };
+    const std::string env = "env=" + dir / "prefix" + "|||\n";
+    const auto reg = [&](const std::string& args) {
+        std::string lines = "run=" + dir / "bin/fake-wine" + "\narg=reg";
+        for (std::size_t at = 0; at <= args.size();) {
+            const std::size_t end = std::min(args.find(' ', at), args.size());
+            lines += "\narg=" + args.substr(at, end - at);
+            at = end + 1;
+        }
+        return lines + "\n" + env;
+    };
+    const std::string desktops = "HKCU\\Software\\Wine\\Explorer\\Desktops";
+    const std::string explorer = "HKCU\\Software\\Wine\\Explorer";
+    const std::string player_keys = "\"Desktop\"=\"Default\"\n";
+    const std::string session_keys =
+        "\"Desktop\"=\"rerazoz\"\n[Software\\\\Wine\\\\Explorer\\\\Desktops] 1700000000\n"
+        "\"rerazoz\"=\"640x480\"\n";
+    Settings settings;
+    settings[Key::prefix] = from_file(dir / "prefix");
+    use_session_settings(settings);
+
+    // A session killed while its desktop was set: the next one puts the player's back.
+    user_reg(session_keys);
+    write_file(dir / "state/rerazoz/wine-desktop.note",
+               "prefix=" + dir / "prefix" + "\nwine=" + dir / "bin/fake-wine" +
+                   "\ndesktop=Default\nset-desktop=rerazoz\nset-size=640x480\n");
+    ASSERT_TRUE(run("mymenu"));
+    EXPECT_EQ(recorded(), reg("delete " + desktops + " /v rerazoz /f") +
+                              reg("add " + explorer + " /v Desktop /d Default /f") +
+                              "run=" + dir / "bin/fake-wine" + "\narg=./mymenu.exe\n" + env);
+    EXPECT_FALSE(std::filesystem::exists(dir / "state/rerazoz/wine-desktop.note"));
+
+    // A session with Desktop: set before the first program, not again, put back at the end.
+    forget_wine_desktop();
+    std::filesystem::remove(dir / "out.txt");
+    user_reg(player_keys);
+    settings[Key::desktop] = from_file("640x480");
+    use_session_settings(settings);
+    ASSERT_TRUE(run("mymenu"));
+    ASSERT_TRUE(run("mymenu"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "state/rerazoz/wine-desktop.note"));
+    user_reg(session_keys);
+    put_back_wine_desktop();
+    const std::string program = "run=" + dir / "bin/fake-wine" + "\narg=./mymenu.exe\n" + env;
+    EXPECT_EQ(recorded(), reg("add " + desktops + " /v rerazoz /d 640x480 /f") +
+                              reg("add " + explorer + " /v Desktop /d rerazoz /f") + program +
+                              program + reg("delete " + desktops + " /v rerazoz /f") +
+                              reg("add " + explorer + " /v Desktop /d Default /f"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "state/rerazoz/wine-desktop.note"));
+}
+
+TEST(WineDesktop, KeyCommands) {
+    const DesktopKeys none;
+    const DesktopKeys ours{"rerazoz", "1024x768"};
+    const DesktopKeys players{"Default", std::nullopt};
+    using Commands = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(desktop_key_commands(ours, ours), Commands{});
+    EXPECT_EQ(desktop_key_commands(none, ours),
+              (Commands{{"reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v", "rerazoz",
+                         "/d", "1024x768", "/f"},
+                        {"reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/d",
+                         "rerazoz", "/f"}}));
+    EXPECT_EQ(desktop_key_commands(ours, players),
+              (Commands{{"reg", "delete", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v",
+                         "rerazoz", "/f"},
+                        {"reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/d",
+                         "Default", "/f"}}));
 }
 
 // The environment: WINEPREFIX from Prefix, the settings' overrides after the player's own,
