@@ -101,7 +101,7 @@ const posix_spawn_file_actions_t* child_file_actions() {
 // give the children (nothing: the launcher's own) and the wrapper's words.
 struct Launch {
     Settings settings;
-    std::optional<std::vector<std::string>> environment;
+    std::optional<ChildEnvironment> environment;
     std::vector<std::string> wrapper;
 };
 
@@ -127,15 +127,8 @@ int spawn(const std::string& program, const std::vector<std::string>& args, cons
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    std::vector<char*> variables;
-    if (launch.environment) {
-        for (const std::string& variable : *launch.environment) {
-            variables.push_back(const_cast<char*>(variable.c_str()));
-        }
-        variables.push_back(nullptr);
-    }
     return ::posix_spawn(&pid, program.c_str(), actions, attributes.get(), argv.data(),
-                         launch.environment ? variables.data() : environ);
+                         launch.environment ? launch.environment->pointers.data() : environ);
 }
 
 // Starts `args` after the wrapper's words, its first found as a shell finds a command: 0 or

@@ -24,8 +24,8 @@ constexpr const char* OVERRIDES_KEY = "Software\\Wine\\DllOverrides";
 constexpr std::size_t MAX_USER_HIVE_BYTES = 64 * 1024 * 1024;
 constexpr std::size_t MAX_USER_HIVE_LINE = 1024 * 1024;
 
-std::string variable_name(std::string_view entry) {
-    return std::string(entry.substr(0, entry.find('=')));
+std::string_view variable_name(std::string_view entry) {
+    return entry.substr(0, entry.find('='));
 }
 
 bool prefix_overrides_ddraw(const Settings& in_effect) {
@@ -67,36 +67,39 @@ std::string overrides_in_effect(const Settings& in_effect) {
     return merged_overrides(own != nullptr ? own : "", added ? added->value : "");
 }
 
-std::optional<std::vector<std::string>> child_environment(const Settings& in_effect,
-                                                          char* const* environment) {
-    std::vector<std::pair<std::string, std::string>> laid;
+std::optional<ChildEnvironment> child_environment(const Settings& in_effect,
+                                                  char* const* environment) {
+    ChildEnvironment out;
     const std::optional<Setting>& prefix = in_effect[Key::prefix];
     if (prefix && prefix->variable.empty()) {
         if (const std::optional<std::string> path = with_home(prefix->value)) {
-            laid.emplace_back("WINEPREFIX", *path);
+            out.laid.push_back("WINEPREFIX=" + *path);
         }
     }
     if (in_effect[Key::dll_overrides]) {
-        laid.emplace_back("WINEDLLOVERRIDES", overrides_in_effect(in_effect));
+        out.laid.push_back("WINEDLLOVERRIDES=" + overrides_in_effect(in_effect));
     }
     for (const NamedSetting& named : in_effect.environment) {
-        laid.emplace_back(named.name, named.setting.value);
+        out.laid.push_back(named.name + "=" + named.setting.value);
     }
-    if (laid.empty()) {
+    if (out.laid.empty()) {
         return std::nullopt;
     }
-    std::vector<std::string> out;
+    // The launcher's own entries are passed on as they are, not copied: this runs at every
+    // start.
     for (char* const* entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string name = variable_name(*entry);
-        const bool replaced = std::any_of(laid.begin(), laid.end(),
-                                          [&](const auto& pair) { return pair.first == name; });
+        const std::string_view name = variable_name(*entry);
+        const bool replaced = std::any_of(out.laid.begin(), out.laid.end(), [&](const auto& laid) {
+            return laid.size() > name.size() && laid[name.size()] == '=' && laid.starts_with(name);
+        });
         if (!replaced) {
-            out.emplace_back(*entry);
+            out.pointers.push_back(*entry);
         }
     }
-    for (const auto& [name, value] : laid) {
-        out.push_back(name + "=" + value);
+    for (std::string& laid : out.laid) {
+        out.pointers.push_back(laid.data());
     }
+    out.pointers.push_back(nullptr);
     return out;
 }
 

@@ -17,12 +17,19 @@ std::optional<std::string> child_prefix(const Settings& in_effect);
 // The wrapper's words (see split_shell_words) of the settings' Wrapper; none without one.
 std::vector<std::string> wrapper_words(const Settings& in_effect);
 
-// The environment of the children as "NAME=VALUE" texts: the launcher's own `environment`
-// with the settings laid over it (WINEPREFIX from a Prefix of the files, WINEDLLOVERRIDES the
-// player's own with DllOverrides after them, and each of [Environment] in effect); nothing
-// when the settings add nothing, so that the children get the launcher's environment as it is.
-std::optional<std::vector<std::string>> child_environment(const Settings& in_effect,
-                                                          char* const* environment);
+// The environment of a child: `pointers`, null-terminated, as execve takes it, point at the
+// launcher's own entries and at the "NAME=VALUE" texts of `laid`. Moving it keeps them valid.
+struct ChildEnvironment {
+    std::vector<std::string> laid;
+    std::vector<char*> pointers;
+};
+
+// The environment of the children: the launcher's own `environment` with the settings laid
+// over it (WINEPREFIX from a Prefix of the files, WINEDLLOVERRIDES the player's own with
+// DllOverrides after them, and each of [Environment] in effect); nothing when the settings
+// add nothing, so that the children get the launcher's environment as it is.
+std::optional<ChildEnvironment> child_environment(const Settings& in_effect,
+                                                  char* const* environment);
 
 // The overrides that the children get: WINEDLLOVERRIDES with the settings' after it.
 std::string overrides_in_effect(const Settings& in_effect);

@@ -86,7 +86,7 @@ void use_session_settings(Settings settings);
 
 // `files` with the environment laid over it: Program from RERAZOZ_WINE (set and not empty),
 // Prefix from WINEPREFIX (set), and each of [Environment] left out where the environment has
-// that variable already.
+// that variable already. Without the files' remarks, which are the log's alone.
 Settings in_effect(const Settings& files);
 
 // in_effect(session_settings()).

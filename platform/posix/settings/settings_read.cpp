@@ -186,7 +186,9 @@ void use_session_settings(Settings settings) {
 }
 
 Settings in_effect(const Settings& files) {
-    Settings settings = files;
+    Settings settings;
+    settings.keys = files.keys;
+    settings.environment = files.environment;
     if (const char* wine = std::getenv("RERAZOZ_WINE"); wine != nullptr && wine[0] != '\0') {
         settings[Key::program] = Setting{wine, "", 0, "RERAZOZ_WINE"};
     }
