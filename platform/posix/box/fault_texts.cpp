@@ -185,13 +185,14 @@ void note_spinning_loop(const std::string& programs, const std::string& dir) {
         "");
 }
 
-void show_bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
-                          const std::string& text, const std::string& why, std::size_t more) {
-    const std::string value = text.substr(text.find('=') + 1);
+std::vector<std::string> bad_setting_lines(const std::string& name, const std::string& file,
+                                           std::size_t line, const std::string& text,
+                                           const std::string& subject, const std::string& why,
+                                           std::size_t more) {
     std::vector<std::string> lines{
         shortened("The setting " + name + " in " + quoted(file) + ", line " + std::to_string(line) +
                   ":"),
-        shortened("  " + text), shortened(quoted(value) + " " + why + "."),
+        shortened("  " + text), shortened(quoted(subject) + " " + why + "."),
         "No program of the game was started.",
         std::string("Mend the setting or remove it (see ") + MANUAL + ")."};
     if (more == 1) {
@@ -199,7 +200,14 @@ void show_bad_setting_box(const std::string& name, const std::string& file, std:
     } else if (more > 1) {
         lines.push_back(std::to_string(more) + " more settings can't be used; the log names them.");
     }
-    show_player_box("Rerazoz: a setting can't be used", lines);
+    return lines;
+}
+
+void show_bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
+                          const std::string& text, const std::string& subject,
+                          const std::string& why, std::size_t more) {
+    show_player_box(BAD_SETTING_TITLE,
+                    bad_setting_lines(name, file, line, text, subject, why, more));
 }
 
 } // namespace platform::posix

@@ -9,6 +9,7 @@
 #include "wine_registry_format.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -49,6 +49,14 @@ void trace_in_effect(const Settings& files, const Settings& effect) {
     }
 }
 
+// What a bad setting's `why` speaks of: the name of a variable of [Environment], the value of
+// any other key.
+std::string subject_of(const BadSetting& setting) {
+    return setting.name.starts_with(std::string("[") + ENVIRONMENT_SECTION + "]")
+               ? setting.name.substr(setting.name.find(']') + 2)
+               : setting.setting.value;
+}
+
 } // namespace
 
 std::string setting_line(const std::string& name, const Setting& setting) {
@@ -64,9 +72,10 @@ void tell_session_settings() {
     trace_in_effect(files, effect);
     const std::vector<BadSetting> bad = bad_settings(effect);
     for (const BadSetting& setting : bad) {
-        platform::write_notice_line(
-            "setting " + setting.name + " " + quoted(setting.setting.value) + " from " +
-            origin_of(setting.setting) + " " + setting.why + ": no program of the game is started");
+        platform::write_notice_line("setting " + setting.name + "=" + setting.setting.value +
+                                    " from " + origin_of(setting.setting) + ": " +
+                                    quoted(subject_of(setting)) + " " + setting.why +
+                                    "; no program of the game is started");
     }
     if (bad.empty()) {
         return;
@@ -74,7 +83,8 @@ void tell_session_settings() {
     g_refusing = bad.front();
     const std::string key = g_refusing->name.substr(g_refusing->name.find(']') + 2);
     show_bad_setting_box(g_refusing->name, g_refusing->setting.file, g_refusing->setting.line,
-                         key + "=" + g_refusing->setting.value, g_refusing->why, bad.size() - 1);
+                         key + "=" + g_refusing->setting.value, subject_of(*g_refusing),
+                         g_refusing->why, bad.size() - 1);
 }
 
 const BadSetting* refusing_setting() {

@@ -198,10 +198,9 @@ TEST_F(SettingsStart, ASettingThatCantBeUsedStartsNothing) {
     EXPECT_FALSE(run("native"));
     const std::string setting = "[Wine] Program from \"" + dir / "settings.ini" + "\" line 3";
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "rerazoz: setting [Wine] Program \"" + dir / "no/wine" + "\" from \"" +
-                  dir / "settings.ini" +
-                  "\" line 3 names no program that can be run: no program of the game is "
-                  "started\n"
+              "rerazoz: setting [Wine] Program=" + dir / "no/wine" + " from \"" +
+                  dir / "settings.ini" + "\" line 3: \"" + dir / "no/wine" +
+                  "\" names no program that can be run; no program of the game is started\n"
                   "rerazoz: \"mymenu\" is not started: the setting " +
                   setting + " can't be used\nrerazoz: \"native\" is not started: the setting " +
                   setting + " can't be used\n");

@@ -59,7 +59,7 @@ settings '[Wine]' 'Desktop=big'
 for program in "$SETUP" "$LAUNCHER"; do
     play "$program"
     [ ! -e "$WORK/out" ] || fail "$(basename "$program"): started $(cat "$WORK/out")"
-    grep -q '^rerazoz: setting \[Wine\] Desktop "big" from ".*" line 2 is not a size WIDTHxHEIGHT (such as 1024x768): no program of the game is started$' \
+    grep -q '^rerazoz: setting \[Wine\] Desktop=big from ".*" line 2: "big" is not a size WIDTHxHEIGHT (such as 1024x768); no program of the game is started$' \
         "$WORK/stderr" || fail "$(basename "$program"): no notice: $(cat "$WORK/stderr")"
 done
 

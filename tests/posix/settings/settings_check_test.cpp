@@ -1,6 +1,8 @@
 // The settings that can't be used, and the ones that can.
+#include "fault_texts.h"
 #include "scratch_dir.h"
 #include "settings_check.h"
+#include "settings_report.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,53 @@ TEST(BadSettings, OnlyTheFilesValuesAreJudged) {
     ASSERT_EQ(bad.size(), 2u);
     EXPECT_EQ(bad[0].name, "[Wine] Desktop");
     EXPECT_EQ(bad[1].name, "[Launch] Wrapper");
+}
+
+} // namespace
+
+namespace {
+
+using namespace platform::posix;
+
+// The box's words, as a later translation will find them.
+TEST(BadSettingBox, Words) {
+    const std::vector<std::string> lines = bad_setting_lines(
+        "[Wine] Desktop", "/home/me/.config/rerazoz/settings.ini", 5, "Desktop=1024x768x",
+        "1024x768x", "is not a size WIDTHxHEIGHT (such as 1024x768)", 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "The setting [Wine] Desktop in \"/home/me/.config/rerazoz/settings.ini\", "
+                         "line 5:",
+                         "  Desktop=1024x768x",
+                         "\"1024x768x\" is not a size WIDTHxHEIGHT (such as 1024x768).",
+                         "No program of the game was started.",
+                         "Mend the setting or remove it (see man 6 rerazoz)."}));
+    EXPECT_EQ(bad_setting_lines("n", "f", 1, "t", "s", "w", 1).back(),
+              "One more setting can't be used; the log names it.");
+    EXPECT_EQ(bad_setting_lines("n", "f", 1, "t", "s", "w", 3).back(),
+              "3 more settings can't be used; the log names them.");
+}
+
+// Without a display, standard error names each setting that can't be used; a variable's
+// name, not its value, is what is wrong with it.
+TEST(BadSettingBox, NoticesWithoutADisplay) {
+    EnvGuard no_display("DISPLAY", std::nullopt);
+    EnvGuard no_wayland("WAYLAND_DISPLAY", std::nullopt);
+    Settings settings;
+    settings[Key::desktop] = Setting{"big", "/s.ini", 2, ""};
+    settings.environment.push_back({"1A", Setting{"b", "/s.ini", 4, ""}});
+    use_session_settings(settings);
+    testing::internal::CaptureStderr();
+    tell_session_settings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "rerazoz: setting [Wine] Desktop=big from \"/s.ini\" line 2: \"big\" is not a size "
+              "WIDTHxHEIGHT (such as 1024x768); no program of the game is started\n"
+              "rerazoz: setting [Environment] 1A=b from \"/s.ini\" line 4: \"1A\" is no name an "
+              "environment variable can have (letters, digits and \"_\", not a digit first); no "
+              "program of the game is started\n");
+    ASSERT_NE(refusing_setting(), nullptr);
+    EXPECT_EQ(refusing_setting()->name, "[Wine] Desktop");
+    forget_refusing_setting();
+    use_session_settings({});
 }
 
 } // namespace
