@@ -184,6 +184,24 @@ TEST_F(SettingsStart, Environment) {
         << recorded();
 }
 
+// Program names the Wine of the Windows programs ("~/" the player's home); RERAZOZ_WINE, for
+// one start, wins over it.
+TEST_F(SettingsStart, ProgramFromTheFileAndFromTheEnvironment) {
+    write_file(dir / "home/wine-9/wine", script(RECORD), 0755);
+    EnvGuard home("HOME", dir / "home");
+    EnvGuard no_wine("RERAZOZ_WINE", std::nullopt);
+    Settings settings;
+    settings[Key::program] = from_file("~/wine-9/wine");
+    use_session_settings(settings);
+    ASSERT_TRUE(run("mymenu"));
+    {
+        EnvGuard one_off("RERAZOZ_WINE", dir / "bin/fake-wine");
+        ASSERT_TRUE(run("mymenu"));
+    }
+    EXPECT_EQ(recorded(), "run=" + dir / "home/wine-9/wine" + "\narg=./mymenu.exe\nenv=|||\n" +
+                              "run=" + dir / "bin/fake-wine" + "\narg=./mymenu.exe\nenv=|||\n");
+}
+
 // A setting that can't be used starts nothing: no Wine in its place, no native child either;
 // the player is told at every start.
 TEST_F(SettingsStart, ASettingThatCantBeUsedStartsNothing) {
