@@ -190,10 +190,8 @@ std::vector<std::string> bad_setting_lines(const std::string& name, const std::s
                                            const std::string& subject, const std::string& why,
                                            std::size_t more) {
     std::vector<std::string> lines{
-        shortened("The setting " + name + " in " + quoted(file) + ", line " + std::to_string(line) +
-                  ":"),
-        shortened("  " + text), shortened(quoted(subject) + " " + why + "."),
-        "No program of the game was started.",
+        "The setting " + name + " in " + quoted(file) + ", line " + std::to_string(line) + ":",
+        "  " + text, quoted(subject) + " " + why + ".", "No program of the game was started.",
         std::string("Mend the setting or remove it (see ") + MANUAL + ")."};
     if (more == 1) {
         lines.emplace_back("One more setting can't be used; the log names it.");
