@@ -5,7 +5,8 @@
 #      the same against the baseline that also makes the bare system calls of the
 #      launcher's reads (the floor for a launcher that reads each file afresh once), with the
 #      launcher's session log and without it, in turns (--log both: without, XDG_STATE_HOME
-#      names a file, so the log can't be made);
+#      names a file, so the log can't be made); and with a settings file without a wrapper
+#      against that floor (--settings);
 #   2. start-up: program start to first child start, for the Linux launcher and the
 #      baseline, without a display and (where Xvfb exists) with the backdrop on a private
 #      X server, and on a dummy Xorg server with real screen modes (the display record);
@@ -100,6 +101,14 @@ section "hand-over: launcher against baseline"
 section "hand-over: launcher with and without its log against the baseline with the bare system calls of the reads"
 "$bench/rrz-handover" --cycles "$cycles" --runs "$runs" --work "$work/handover" \
     --bare-reads --own-time none --log both "${cpu_option[@]}"
+
+# A player's settings file without a wrapper: the variables and overrides it adds to every
+# child's environment are all the launcher does more at a hand-over.
+printf '[Wine]\nDllOverrides=ddraw=n,b   ; a DirectDraw wrapper\n[Environment]\nDXVK_HUD=fps\nWINEDEBUG=-all\n' \
+    >"$work/settings.ini"
+section "hand-over: launcher with a settings file (no wrapper) against the baseline with the bare system calls of the reads"
+"$bench/rrz-handover" --cycles "$cycles" --runs "$runs" --work "$work/handover" \
+    --bare-reads --own-time none --settings "$work/settings.ini" "${cpu_option[@]}"
 
 # The start-up figures run in the hand-over bench's install root: the bench child as
 # "mymenu", which ends the loop at once when told there are no cycles.

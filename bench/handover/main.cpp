@@ -4,6 +4,7 @@
 //                [--launcher PATH] [--baseline PATH] [--child PATH] [--own-time PATH]
 //                [--wine CHILD.exe] [--wine-program PATH] [--wine-prefix DIR]
 //                [--windows-build rerazoz.exe --windows-floor FLOOR.exe] [--log on|off|both]
+//                [--settings FILE]
 //
 // Each run lays the menu-system file out afresh and plays N menu/game cycles, first with
 // one program and then with the other (the order alternates from run to run, so that a
@@ -29,6 +30,10 @@
 // log's directory can't be made and the launcher goes on without a log, as it would for a
 // player. --log both runs the launcher with and without its log in every run, in turns with
 // the baseline, and reports each against the baseline and the one against the other.
+//
+// --settings FILE has the launcher read FILE as the player's settings file (XDG_CONFIG_HOME
+// names DIR/config, where it is copied); without it, that directory holds none, so the
+// player's own settings never weigh on the figures. The baseline reads nothing of it.
 //
 // --wine CHILD.exe plays the hand-over with Windows children through Wine: CHILD.exe (the
 // Windows bench child) is copied in as MYMENU.EXE and GAMEPROJECT.EXE, the launcher finds
@@ -90,6 +95,7 @@ struct Options {
     std::string windows_build; // empty: the Linux launcher
     std::string windows_floor;
     std::string log = "on"; // on, off or both
+    std::string settings;   // the player's settings file for the launcher; empty: none
 };
 
 // Cycles and runs when not given. A start through Wine takes tens of ms, a native start
@@ -156,6 +162,8 @@ bool parse_options(int argc, char** argv, Options& options) {
                    (std::string_view(value) == "on" || std::string_view(value) == "off" ||
                     std::string_view(value) == "both")) {
             options.log = value;
+        } else if (flag == "--settings") {
+            options.settings = value;
         } else {
             return false;
         }
@@ -197,6 +205,7 @@ class Bench {
         const std::string no_state = options.work + "/no-state";
         env_ = environment_with(dropped, added);
         baseline_env_ = env_;
+        env_.push_back("XDG_CONFIG_HOME=" + options.work + "/config");
         without_log_env_ = env_;
         env_.push_back("XDG_STATE_HOME=" + state);
         without_log_env_.push_back("XDG_STATE_HOME=" + no_state);
@@ -415,6 +424,15 @@ bool run_bench(const Options& options, std::string& error) {
     }
     // A file where the log's state directory would be: the launcher then has no log.
     std::ofstream(options.work + "/no-state").close();
+    std::error_code failed;
+    namespace fs = std::filesystem;
+    fs::create_directories(options.work + "/config/rerazoz", failed);
+    fs::remove(options.work + "/config/rerazoz/settings.ini", failed);
+    if (!options.settings.empty() &&
+        !fs::copy_file(options.settings, options.work + "/config/rerazoz/settings.ini", failed)) {
+        error = "the settings file " + options.settings + " can't be copied: " + failed.message();
+        return false;
+    }
     WinePrograms programs;
     WineServer server(programs);
     if (wine && !start_wine(options, programs, server, error)) {
@@ -448,6 +466,9 @@ bool run_bench(const Options& options, std::string& error) {
                      " ./NAME.exe ARG...\" for each, as the launcher spells it, and does nothing "
                      "else"
                : "native children; the baseline starts and reaps them and does nothing else";
+    if (!options.settings.empty()) {
+        setting.children += "; the launcher reads the settings file " + options.settings;
+    }
     if (options.log != "on") {
         setting.children += both ? "; the launcher runs with its session log (in the work "
                                    "directory's state/) and without it, in turns"

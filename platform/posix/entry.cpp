@@ -34,6 +34,9 @@ Environment:
 Files:
   ~/.config/rerazoz/rerazoz.reg       the player's registry file
   /etc/rerazoz/rerazoz.reg            the registry file of every player
+  ~/.config/rerazoz/settings.ini      the player's settings: the Wine, its
+                                      prefix, a wrapper, a Wine desktop
+  /etc/rerazoz/settings.ini           the settings of every player
   ~/.local/state/rerazoz/session.log  the session's log (and session.log.old)
   ~/.local/state/rerazoz/refused.log  the starts refused while a session ran
   $XDG_RUNTIME_DIR/rerazoz/session.lock

@@ -2,6 +2,7 @@
 // session's end.
 #include "fault_texts.h"
 #include "platform.h"
+#include "settings_report.h"
 #include "start_failure.h"
 
 namespace platform {
@@ -20,6 +21,10 @@ std::string shown(const std::string& path, const std::string& current_dir) {
 } // namespace
 
 void note_loop_fault(LoopFault fault, const std::string& programs) {
+    // The setting that started nothing has been told, and is the cause.
+    if (posix::refusing_setting() != nullptr) {
+        return;
+    }
     switch (fault) {
     case LoopFault::menu_not_started: {
         const posix::StartFailure& failure = posix::last_start_failure();

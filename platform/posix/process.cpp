@@ -1,4 +1,5 @@
 // Starting a child program on Linux as CreateProcessA and WaitForSingleObject do it.
+#include "child_start.h"
 #include "child_window_watch.h"
 #include "command_line.h"
 #include "owned_descriptor.h"
@@ -6,10 +7,13 @@
 #include "program_search.h"
 #include "screen_saver.h"
 #include "session_log.h"
+#include "settings.h"
+#include "settings_report.h"
 #include "start_failure.h"
 #include "termination.h"
 #include "termination_signals.h"
 #include "windows_executable.h"
+#include "wine_desktop.h"
 #include "wine_route.h"
 
 #include <cerrno>
@@ -94,9 +98,26 @@ const posix_spawn_file_actions_t* child_file_actions() {
     return ready ? actions.get() : nullptr;
 }
 
+// What every start of one command line shares: the settings in effect, the environment they
+// give the children (nothing: the launcher's own) and the wrapper's words.
+struct Launch {
+    Settings settings;
+    std::optional<ChildEnvironment> environment;
+    std::vector<std::string> wrapper;
+};
+
+Launch launch_of_settings() {
+    Launch launch;
+    launch.settings = settings_in_effect();
+    launch.environment = child_environment(launch.settings, environ);
+    launch.wrapper = wrapper_words(launch.settings);
+    return launch;
+}
+
 // Starts `argv` from the file `program`: 0, with the child in `pid`, when it started, else the
 // error number of the failure (the C library reports a failed exec in the child here too).
-int spawn(const std::string& program, const std::vector<std::string>& args, pid_t& pid) {
+int spawn(const std::string& program, const std::vector<std::string>& args, const Launch& launch,
+          pid_t& pid) {
     static const SpawnAttributes attributes;
     const posix_spawn_file_actions_t* actions = child_file_actions();
     if (!actions || !attributes.get()) {
@@ -107,7 +128,20 @@ int spawn(const std::string& program, const std::vector<std::string>& args, pid_
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    return ::posix_spawn(&pid, program.c_str(), actions, attributes.get(), argv.data(), environ);
+    return ::posix_spawn(&pid, program.c_str(), actions, attributes.get(), argv.data(),
+                         launch.environment ? launch.environment->pointers.data() : environ);
+}
+
+// Starts `args` after the wrapper's words, its first found as a shell finds a command: 0 or
+// the error number, as spawn gives it.
+int spawn_wrapped(std::vector<std::string> args, const Launch& launch, pid_t& pid) {
+    const std::optional<std::string> wrapper = find_command(launch.wrapper.front());
+    if (!wrapper) {
+        return ENOENT;
+    }
+    args.insert(args.begin(), launch.wrapper.begin(), launch.wrapper.end());
+    trace_wrapped_start(args);
+    return spawn(*wrapper, args, launch, pid);
 }
 
 // How a start of one program file ended.
@@ -117,21 +151,48 @@ enum class Start {
     refused,     // a Windows program that can't be run (no Wine, damaged, unreadable)
 };
 
-Start start_native(const std::string& path, const std::vector<std::string>& words, pid_t& pid) {
-    return spawn(path, words, pid) == 0 ? Start::started : Start::passed_over;
+Start start_native(const std::string& path, const std::vector<std::string>& words,
+                   const Launch& launch, pid_t& pid) {
+    if (launch.wrapper.empty()) {
+        return spawn(path, words, launch, pid) == 0 ? Start::started : Start::passed_over;
+    }
+    // The wrapper would start anything it is given: a file that can't be executed is passed
+    // over here, as its own start would fail.
+    if (!is_executable_file(path)) {
+        return Start::passed_over;
+    }
+    std::vector<std::string> args{path};
+    args.insert(args.end(), words.begin() + 1, words.end());
+    const int error = spawn_wrapped(std::move(args), launch, pid);
+    if (error != 0) {
+        report_failed_wrapper(path, launch.wrapper.front(), error);
+        return Start::refused;
+    }
+    return Start::started;
 }
 
 // Wine is looked for at each start, so a Wine installed while the launcher runs is found.
-Start start_windows(const ProgramFile& program, const std::vector<std::string>& words, pid_t& pid) {
-    const std::optional<std::string> wine = find_wine();
+Start start_windows(const ProgramFile& program, const std::vector<std::string>& words,
+                    const Launch& launch, pid_t& pid) {
+    const std::optional<std::string> wine = find_wine(launch.settings);
     if (!wine) {
         report_missing_wine(program.path);
         return Start::refused;
     }
+    note_unused_ddraw(launch.settings);
+    hold_wine_desktop(launch.settings, *wine);
     trace_windows_start(program.path, *wine);
-    const std::vector<std::string> argv =
+    std::vector<std::string> argv =
         wine_argv(*wine, program.spelled_path, words, locale_is_utf8(child_locale()));
-    const int error = spawn(*wine, argv, pid);
+    if (!launch.wrapper.empty()) {
+        const int error = spawn_wrapped(std::move(argv), launch, pid);
+        if (error != 0) {
+            report_failed_wrapper(program.path, launch.wrapper.front(), error);
+            return Start::refused;
+        }
+        return Start::started;
+    }
+    const int error = spawn(*wine, argv, launch, pid);
     if (error != 0) {
         report_failed_wine(program.path, *wine, error);
         return Start::refused;
@@ -139,10 +200,11 @@ Start start_windows(const ProgramFile& program, const std::vector<std::string>& 
     return Start::started;
 }
 
-Start start_file(const ProgramFile& program, const std::vector<std::string>& words, pid_t& pid) {
+Start start_file(const ProgramFile& program, const std::vector<std::string>& words,
+                 const Launch& launch, pid_t& pid) {
     switch (program.kind) {
     case ProgramKind::windows:
-        return start_windows(program, words, pid);
+        return start_windows(program, words, launch, pid);
     case ProgramKind::damaged_windows:
         report_damaged_program(program.path);
         return Start::refused;
@@ -155,7 +217,7 @@ Start start_file(const ProgramFile& program, const std::vector<std::string>& wor
     case ProgramKind::native:
         break;
     }
-    return start_native(program.path, words, pid);
+    return start_native(program.path, words, launch, pid);
 }
 
 // The start tried before any search: a bare name as it stands in the current directory. When
@@ -164,8 +226,8 @@ Start start_file(const ProgramFile& program, const std::vector<std::string>& wor
 // costs a check of each candidate and, for a name that is not there as it stands, a reading
 // of the directory. The execute permission is left to the start itself to check. A NAME.exe
 // that is no native program is left to the search, which tells a failed copy from a directory.
-Start first_guess(const std::string& name, const std::vector<std::string>& words, pid_t& pid,
-                  std::string& tried) {
+Start first_guess(const std::string& name, const std::vector<std::string>& words,
+                  const Launch& launch, pid_t& pid, std::string& tried) {
     if (name.empty() || name.find_first_of("/\\") != std::string::npos) {
         return Start::passed_over;
     }
@@ -178,15 +240,15 @@ Start first_guess(const std::string& name, const std::vector<std::string>& words
     tried = path;
     switch (content) {
     case ProgramContent::windows_program:
-        return start_file({path, ProgramKind::windows, path}, words, pid);
+        return start_file({path, ProgramKind::windows, path}, words, launch, pid);
     case ProgramContent::damaged_windows:
-        return start_file({path, ProgramKind::damaged_windows, path}, words, pid);
+        return start_file({path, ProgramKind::damaged_windows, path}, words, launch, pid);
     case ProgramContent::unreadable:
     case ProgramContent::native_program:
     case ProgramContent::other:
         break;
     }
-    return start_native(path, words, pid);
+    return start_native(path, words, launch, pid);
 }
 
 // Waits for the child to end and reaps it: its exit code, or 128 + the signal that ended it, as
@@ -266,8 +328,15 @@ bool start_child(const std::vector<std::string>& words, pid_t& pid) {
         held.release();
         end_if_told_to();
     }
+    // A setting that can't be used starts nothing, rather than the game in another way than
+    // the player asked for.
+    if (refusing_setting() != nullptr) {
+        tell_start_refused(words.front());
+        return false;
+    }
+    const Launch launch = launch_of_settings();
     std::string tried;
-    Start start = first_guess(words.front(), words, pid, tried);
+    Start start = first_guess(words.front(), words, launch, pid, tried);
     std::string offered = tried;
     if (start == Start::passed_over) {
         search_program(words.front(), [&](const ProgramFile& program) {
@@ -275,7 +344,7 @@ bool start_child(const std::vector<std::string>& words, pid_t& pid) {
                 return false;
             }
             offered = program.path;
-            start = start_file(program, words, pid);
+            start = start_file(program, words, launch, pid);
             return start != Start::passed_over;
         });
     }

@@ -7,7 +7,8 @@
 // 2. the player's own $XDG_CONFIG_HOME/rerazoz/rerazoz.reg (default
 //    ~/.config/rerazoz/rerazoz.reg), when it exists;
 // 3. the machine-wide /etc/rerazoz/rerazoz.reg, when it exists;
-// 4. the machine hive system.reg of the Wine prefix $WINEPREFIX, else ~/.wine.
+// 4. the machine hive system.reg of the Wine prefix $WINEPREFIX, else the settings' Prefix,
+//    else ~/.wine.
 // A registry-editor file may hold the key as a 32-bit program sees it on 64-bit Windows,
 // under SOFTWARE\WOW6432Node, which is where the launcher reads it there: that key wins
 // over the plain one. A 64-bit prefix is read the same way, through its 32-bit view only.
@@ -18,10 +19,13 @@
 // that lies on none of its drives (or with no such prefix) is taken as it stands, as a path of
 // the player's own.
 #include "ascii_case.h"
+#include "config_location.h"
 #include "line_stream.h"
 #include "owned_descriptor.h"
 #include "platform.h"
+#include "players_prefix.h"
 #include "registry_editor_format.h"
+#include "settings.h"
 #include "store_lookup.h"
 #include "whole_file.h"
 #include "wine_drives.h"
@@ -83,20 +87,6 @@ void trace_store(const std::string& line) {
     }
 }
 
-// The player's own store, or nothing when neither XDG_CONFIG_HOME nor HOME gives a base.
-// A relative XDG_CONFIG_HOME is ignored, as the XDG base-directory rules ask.
-std::optional<std::string> user_store() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return std::string(config) + "/rerazoz/rerazoz.reg";
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        return std::nullopt;
-    }
-    return std::string(home) + "/.config/rerazoz/rerazoz.reg";
-}
-
 std::string registry_file_named(const std::string& path) {
     return store_name({StoreKind::registry_file, path, "", false});
 }
@@ -112,7 +102,7 @@ std::optional<std::string> registry_file() {
     if (const char* chosen = std::getenv("RERAZOZ_REGISTRY")) {
         return std::string(chosen);
     }
-    if (auto user = user_store()) {
+    if (auto user = player_config_file("rerazoz.reg")) {
         if (exists(*user)) {
             return user;
         }
@@ -220,7 +210,7 @@ std::optional<wine_registry::Hive> read_hive(const std::string& path, std::strin
 
 platform::InstallKey* key_from_prefix(const std::string& prefix) {
     const std::string named = prefix_named(prefix);
-    if (const std::optional<std::string> why = why_no_prefix_store(prefix)) {
+    if (const std::optional<std::string> why = why_not_players_prefix(prefix)) {
         trace_store("no install key: no registry file, and " + named + " " + *why);
         note_store_looked_in(StoreKind::wine_prefix, prefix,
                              *why == NO_PREFIX_DIRECTORY ? "no such folder"
@@ -264,14 +254,13 @@ platform::InstallKey* open_from_stores() {
     if (const std::optional<std::string> prefix = wine_prefix()) {
         return key_from_prefix(*prefix);
     }
-    const char* named = std::getenv("WINEPREFIX");
-    note_store_looked_in(StoreKind::variable,
-                         named != nullptr ? "WINEPREFIX \"" + std::string(named) + "\""
-                                          : std::string("the Wine prefix ~/.wine"),
-                         named != nullptr ? "not an absolute path" : "no HOME to find it in");
-    trace_store(named != nullptr ? "no install key: no registry file, and WINEPREFIX \"" +
-                                       std::string(named) + "\" is not an absolute path"
-                                 : "no install key: no registry file, and no HOME for ~/.wine");
+    const std::optional<Setting> chosen = chosen_prefix();
+    const std::string named = chosen ? chosen_prefix_named(*chosen) : "";
+    note_store_looked_in(StoreKind::variable, chosen ? named : "the Wine prefix ~/.wine",
+                         chosen ? "not an absolute path" : "no HOME to find it in");
+    trace_store(chosen
+                    ? "no install key: no registry file, and " + named + " is not an absolute path"
+                    : "no install key: no registry file, and no HOME for ~/.wine");
     return nullptr;
 }
 
@@ -305,16 +294,15 @@ std::string registry_file_root(const std::string& stored) {
     const std::string as_it_stands = ": taken as it stands";
     const std::optional<std::string> prefix = wine_prefix();
     if (!prefix) {
-        const char* named = std::getenv("WINEPREFIX");
+        const std::optional<Setting> chosen = chosen_prefix();
         trace_store(windows_path + ", and " +
-                    (named != nullptr
-                         ? "WINEPREFIX \"" + std::string(named) + "\" is not an absolute path"
-                         : std::string("there is no HOME for ~/.wine")) +
+                    (chosen ? chosen_prefix_named(*chosen) + " is not an absolute path"
+                            : std::string("there is no HOME for ~/.wine")) +
                     as_it_stands);
         return stored;
     }
     const std::string named = "the Wine prefix \"" + *prefix + "\"";
-    if (const std::optional<std::string> why = why_no_prefix_store(*prefix)) {
+    if (const std::optional<std::string> why = why_not_players_prefix(*prefix)) {
         trace_store(windows_path + ", and " + named + " " + *why + as_it_stands);
         return stored;
     }

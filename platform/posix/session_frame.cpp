@@ -5,10 +5,12 @@
 #include "session_faults.h"
 #include "session_lock.h"
 #include "session_log.h"
+#include "settings_report.h"
 #include "standard_streams.h"
 #include "termination.h"
 #include "termination_signals.h"
 #include "trace.h"
+#include "wine_desktop.h"
 
 #include <csignal>
 
@@ -42,9 +44,13 @@ int run_in_session_frame(const std::function<int()>& session, std::string_view l
     // Before anything traces, so that the log has the session from its first line.
     open_session_trace(log_name);
     tell_if_no_session_lock();
+    // The settings' lines follow the log's first; a setting that can't be used is told here,
+    // before the session plays with what the player did not ask for.
+    tell_session_settings();
     record_display();
     const int status = session();
     release_screen_saver();
+    put_back_wine_desktop();
     put_back_display();
     end_if_told_to();
     // On the player's own desktop again, the one box that says why nothing could be played.

@@ -5,6 +5,7 @@
 #include "screen_saver.h"
 #include "session_log.h"
 #include "termination_signals.h"
+#include "wine_desktop.h"
 
 #include <string>
 
@@ -19,6 +20,7 @@ void end_if_told_to() {
         platform::write_trace_line("told to end by signal " + std::to_string(signal));
     }
     release_screen_saver();
+    put_back_wine_desktop();
     put_back_display();
     flush_session_log();
     end_by_signal(signal);

@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "session_log.h"
 #include "session_start.h"
+#include "settings.h"
 #include "standard_error.h"
 #include "terminal_text.h"
 #include "wine_prefix.h"
@@ -82,7 +83,7 @@ void posix::open_session_trace(std::string_view log_name) {
     // where no one would read the answer.
     if (trace_enabled()) {
         write_trace_line(wine_version_line(wine));
-        write_trace_line(wine_prefix_line());
+        write_trace_line(wine_prefix_line(wine_prefix(), why_no_wine_prefix()));
     }
 }
 

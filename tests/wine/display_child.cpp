@@ -11,6 +11,8 @@
 //   mode=WxH        ChangeDisplaySettingsA with 0 (the mode stays on Windows as well)
 //   gamma=P         a gamma ramp of P percent of the identity ramp on the primary display
 //   quit            "Ends_in" = "QUIT" in the menu-system file under the current directory
+//   size            appends "NAME WxH" (GetSystemMetrics' screen size) to "display.size" in
+//                   the directory RRZ_DISPLAY_CHILD_DIR names
 //   ready           creates "display.ready" in the directory RRZ_DISPLAY_CHILD_DIR names
 //   wait            waits until "display.go" appears there (or a minute has passed)
 //   crash           an unhandled access violation
@@ -117,6 +119,17 @@ bool write_quit() {
     return WritePrivateProfileStringA("MenuSystem", "Ends_in", "QUIT", file.c_str()) != FALSE;
 }
 
+bool append_size() {
+    const std::string path = control_file("display.size");
+    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fprintf(file, "%s %dx%d\n", own_name().c_str(), GetSystemMetrics(SM_CXSCREEN),
+                 GetSystemMetrics(SM_CYSCREEN));
+    return std::fclose(file) == 0;
+}
+
 bool create_ready() {
     const std::string path = control_file("display.ready");
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -166,6 +179,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             done = set_gamma(value);
         } else if (verb == "quit") {
             done = write_quit();
+        } else if (verb == "size") {
+            done = append_size();
         } else if (verb == "ready") {
             done = create_ready();
         } else if (verb == "wait") {

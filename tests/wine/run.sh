@@ -34,7 +34,9 @@
 #      gamma ramp that a Windows child changes are put back at the session's end, however the
 #      child ends, and nothing is set when nothing changed: under the Windows build
 #      (tests/wine/display.sh), and under the Linux launcher, also when it is told to end
-#      (tests/wine/display_linux_launcher.sh).
+#      (tests/wine/display_linux_launcher.sh);
+#  10. the settings' Desktop: the Linux launcher's Windows children in a Wine desktop of their
+#      own, the screen's mode untouched, the prefix's keys put back (wine_desktop_setting.sh).
 # It ends with the line "wine: N passed, M failed" and exits non-zero when M > 0.
 set -uo pipefail
 
@@ -260,6 +262,18 @@ run_display_checks_linux_launcher() {
     grep '^ROW' "$log" | sed 's/^/     /'
 }
 
+# The settings' Desktop under the Linux launcher: a Wine desktop in the tier's prefix.
+run_wine_desktop_setting() {
+    local log=$RRZ_WORK/wine-desktop.log host=${RRZ_HOST_BUILD:-$build/host}
+    if bash "$here/wine_desktop_setting.sh" "$host/rerazoz" >"$log" 2>&1; then
+        pass "settings: the game's programs in a Wine desktop of their own, the screen untouched"
+    else
+        fail "settings: the game's programs in a Wine desktop of their own, the screen untouched"
+        tail -n 20 "$log" | sed 's/^/     /'
+    fi
+    grep '^ROW' "$log" | sed 's/^/     /'
+}
+
 main() {
     mkdir -p "$build"
     RRZ_WORK=$build/wine-work
@@ -290,6 +304,7 @@ main() {
     run_profile_differential
     run_display_checks
     run_display_checks_linux_launcher
+    run_wine_desktop_setting
     finish
 }
 

@@ -16,10 +16,10 @@ the game's install root, as rerazoz runs it when DATA/SETTING.HAL is missing,
 and nothing else: the game's graphics chosen again. Other arguments are
 ignored.
 
-It finds the install root and Wine as rerazoz does (see rerazoz --help), and
-keeps a log as rerazoz does, but of its own: ~/.local/state/rerazoz/setup.log
-(and setup.log.old), so that the log of a session that failed stays. The game
-and the set-up run one at a time.
+It finds the install root and Wine, and reads the settings, as rerazoz does
+(see rerazoz --help), and keeps a log as rerazoz does, but of its own:
+~/.local/state/rerazoz/setup.log (and setup.log.old), so that the log of a
+session that failed stays. The game and the set-up run one at a time.
 
 Exit status: 0, however the set-up program ended; 1 when a session of the
 player's runs already, and this start runs nothing.

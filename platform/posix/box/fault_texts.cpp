@@ -2,6 +2,7 @@
 
 #include "held_directory.h"
 #include "platform.h"
+#include "player_box.h"
 #include "session_faults.h"
 #include "store_lookup.h"
 
@@ -182,6 +183,29 @@ void note_spinning_loop(const std::string& programs, const std::string& dir) {
                     "launcher stopped.",
          "Start it by hand in " + quoted(dir) + " (with Wine for a Windows program) to see why."},
         "");
+}
+
+std::vector<std::string> bad_setting_lines(const std::string& name, const std::string& file,
+                                           std::size_t line, const std::string& text,
+                                           const std::string& subject, const std::string& why,
+                                           std::size_t more) {
+    std::vector<std::string> lines{
+        "The setting " + name + " in " + quoted(file) + ", line " + std::to_string(line) + ":",
+        "  " + text, quoted(subject) + " " + why + ".", "No program of the game was started.",
+        std::string("Mend the setting or remove it (see ") + MANUAL + ")."};
+    if (more == 1) {
+        lines.emplace_back("One more setting can't be used; the log names it.");
+    } else if (more > 1) {
+        lines.push_back(std::to_string(more) + " more settings can't be used; the log names them.");
+    }
+    return lines;
+}
+
+void show_bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
+                          const std::string& text, const std::string& subject,
+                          const std::string& why, std::size_t more) {
+    show_player_box(BAD_SETTING_TITLE,
+                    bad_setting_lines(name, file, line, text, subject, why, more));
 }
 
 } // namespace platform::posix

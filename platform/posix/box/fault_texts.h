@@ -2,6 +2,7 @@
 // box says the same things the same way: what was wrong, where it was looked for, what to do.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -44,5 +45,21 @@ void note_unreadable_program(const std::string& path);
 
 // The spinning-loop guard ended the launch loop: `programs` kept ending at once in `dir`.
 void note_spinning_loop(const std::string& programs, const std::string& dir);
+
+// Shows the box of a setting that can't be used, at once: `name` ("[Wine] Desktop") stands on
+// line `line` of `file` as `text` ("Desktop=1024x768x"), and `why` says what is wrong with
+// it, as the end of a sentence that begins with `subject` (its value, or the name of a
+// variable); `more` settings besides it can't be used either. No program of the game is
+// started in such a session.
+void show_bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
+                          const std::string& text, const std::string& subject,
+                          const std::string& why, std::size_t more);
+
+// The title and the lines of that box.
+inline constexpr const char* BAD_SETTING_TITLE = "Rerazoz: a setting can't be used";
+std::vector<std::string> bad_setting_lines(const std::string& name, const std::string& file,
+                                           std::size_t line, const std::string& text,
+                                           const std::string& subject, const std::string& why,
+                                           std::size_t more);
 
 } // namespace platform::posix

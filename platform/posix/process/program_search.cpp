@@ -74,28 +74,6 @@ bool also_names_exe(std::string_view name) {
     return name.find_first_of("./\\") == std::string_view::npos;
 }
 
-std::vector<std::string> path_directories() {
-    std::string path;
-    if (const char* value = std::getenv("PATH")) {
-        path = value;
-    } else {
-        path.resize(::confstr(_CS_PATH, nullptr, 0));
-        ::confstr(_CS_PATH, path.data(), path.size());
-        path.resize(path.find('\0'));
-    }
-    std::vector<std::string> dirs;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = path.find(':', start);
-        const std::string dir = path.substr(start, end - start);
-        dirs.push_back(dir.empty() ? "." : dir);
-        if (end == std::string::npos) {
-            return dirs;
-        }
-        start = end + 1;
-    }
-}
-
 bool classify_program_file(const std::string& path, ProgramKind& kind) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {

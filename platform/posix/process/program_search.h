@@ -3,6 +3,8 @@
 // and Windows programs copied or installed with their Windows names.
 #pragma once
 
+#include "command_path.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,10 +16,6 @@ namespace platform::posix {
 // to a file name without an extension, and takes one that has an extension, ends in a dot or
 // holds a path as it stands. So: a name with no dot, no slash and no backslash.
 bool also_names_exe(std::string_view name);
-
-// The directories of PATH in order, an empty element meaning the current directory; the
-// system's default search path when PATH is not set, as execvp takes it.
-std::vector<std::string> path_directories();
 
 enum class ProgramKind {
     native,  // a regular file that the launcher may execute

@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "player_box.h"
 #include "program_search.h"
+#include "settings.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,16 +23,14 @@ namespace {
 constexpr const char* WINE_VARIABLE = "RERAZOZ_WINE";
 constexpr const char* MISSING_WINE_CAPTION = "Rerazoz: Wine is needed";
 
-bool is_executable_file(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+// The Program in effect: RERAZOZ_WINE's when that is set and not empty, else the settings'.
+std::optional<Setting> wine_setting() {
+    return settings_in_effect()[Key::program];
 }
 
-// RERAZOZ_WINE's value, or null when it is unset or empty.
-const char* wine_variable() {
-    const char* value = std::getenv(WINE_VARIABLE);
-    return value != nullptr && value[0] != '\0' ? value : nullptr;
+// Where the Wine program's name came from, after "from": "RERAZOZ_WINE", "\"FILE\" line N".
+std::string named_by(const Setting& setting) {
+    return setting.variable.empty() ? "[Wine] Program in " + origin_of(setting) : setting.variable;
 }
 
 // A program file as the player finds it: the whole path.
@@ -98,19 +97,14 @@ bool has_high_bytes(const std::string& text) {
 
 } // namespace
 
+std::optional<std::string> find_wine(const Settings& in_effect) {
+    const std::optional<Setting>& program = in_effect[Key::program];
+    const std::optional<std::string> name = program ? with_home(program->value) : "wine";
+    return name ? find_command(*name) : std::nullopt;
+}
+
 std::optional<std::string> find_wine() {
-    const char* named = wine_variable();
-    const std::string name = named != nullptr ? named : "wine";
-    if (name.find('/') != std::string::npos) {
-        return is_executable_file(name) ? std::optional<std::string>(name) : std::nullopt;
-    }
-    for (const std::string& dir : path_directories()) {
-        std::string path = dir.ends_with('/') ? dir + name : dir + '/' + name;
-        if (is_executable_file(path)) {
-            return path;
-        }
-    }
-    return std::nullopt;
+    return find_wine(settings_in_effect());
 }
 
 bool locale_is_utf8(std::string_view locale) {
@@ -157,20 +151,19 @@ void trace_windows_start(const std::string& program, const std::string& wine) {
 }
 
 void report_missing_wine(const std::string& program) {
-    const char* named = wine_variable();
+    const std::optional<Setting> named = wine_setting();
     const std::string why =
-        named != nullptr
-            ? std::string(WINE_VARIABLE) + " (\"" + named + "\") names no program that can be run"
-            : "no \"wine\" was found along PATH; install Wine, or set " +
-                  std::string(WINE_VARIABLE) + " to the Wine program";
+        named ? named_by(*named) + " (\"" + named->value + "\") names no program that can be run"
+              : "no \"wine\" was found along PATH; install Wine, or set " +
+                    std::string(WINE_VARIABLE) + " to the Wine program";
     tell_wine_needed(program, why,
                      "none was found.\nInstall Wine, or set " + std::string(WINE_VARIABLE) +
                          " to the Wine program.");
 }
 
 void report_failed_wine(const std::string& program, const std::string& wine, int error) {
-    const std::string source = wine_variable() != nullptr ? "from " + std::string(WINE_VARIABLE)
-                                                          : std::string("found along PATH");
+    const std::optional<Setting> named = wine_setting();
+    const std::string source = named ? "from " + named_by(*named) : std::string("found along PATH");
     const std::string failure = std::strerror(error) + interpreter_note(wine, error);
     tell_wine_needed(
         program, "the Wine program \"" + wine + "\" (" + source + ") can't be started: " + failure,

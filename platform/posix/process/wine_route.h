@@ -9,11 +9,17 @@
 
 namespace platform::posix {
 
-// The Wine program: the one named by RERAZOZ_WINE when that is set and not empty, else
-// "wine" along PATH. A name holding a slash is a path (a relative one from the current
+struct Settings;
+
+// The Wine program of the settings in effect (see in_effect): the one named by Program
+// (RERAZOZ_WINE when that is set and not empty, else [Wine] Program, "~/" the player's home),
+// else "wine" along PATH. A name holding a slash is a path (a relative one from the current
 // directory, the base directory where children start); any other is looked up along PATH,
 // as a shell would, with no search of the current directory first. Nothing when the name
 // gives no regular file that the launcher may execute.
+std::optional<std::string> find_wine(const Settings& in_effect);
+
+// find_wine of this session's settings in effect.
 std::optional<std::string> find_wine();
 
 // True when `locale` (a value of LC_ALL, LC_CTYPE or LANG, such as "en_US.UTF-8" or

@@ -2,6 +2,7 @@
 
 #include "line_stream.h"
 #include "owned_descriptor.h"
+#include "players_prefix.h"
 #include "whole_file.h"
 #include "wine_registry_format.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 // The options come first in a hive; a line longer than this is no option line.
 constexpr std::size_t OPTION_LINE_BYTES = 4096;
-
-std::string why_none() {
-    if (const char* chosen = std::getenv("WINEPREFIX")) {
-        return "WINEPREFIX \"" + std::string(chosen) + "\" is not an absolute path";
-    }
-    return "no HOME for ~/.wine";
-}
 
 std::string architecture(const wine_registry::ArchOption& option) {
     const std::string named =
@@ -52,42 +46,17 @@ std::string system_reg_architecture(const std::string& prefix) {
 
 } // namespace
 
-std::optional<std::string> wine_prefix() {
-    if (const char* chosen = std::getenv("WINEPREFIX")) {
-        if (chosen[0] != '/') {
-            return std::nullopt;
-        }
-        return std::string(chosen);
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        return std::nullopt;
-    }
-    return std::string(home) + "/.wine";
-}
-
-std::optional<std::string> why_no_prefix_store(const std::string& prefix) {
-    struct stat info {};
-    if (::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        return NO_PREFIX_DIRECTORY;
-    }
-    if (info.st_uid != ::getuid()) {
-        return NOT_THE_PLAYERS_PREFIX;
-    }
-    return std::nullopt;
-}
-
-std::string wine_prefix_line() {
-    const std::optional<std::string> prefix = wine_prefix();
+std::string wine_prefix_line(const std::optional<std::string>& prefix,
+                             const std::string& why_none) {
     if (!prefix) {
-        return "Wine prefix: none, as " + why_none();
+        return "Wine prefix: none, as " + why_none;
     }
     const std::string named = "Wine prefix \"" + *prefix + "\": ";
     struct stat info {};
     if (::stat(prefix->c_str(), &info) != 0 && errno == ENOENT) {
         return named + "no prefix yet (Wine makes it when it first runs)";
     }
-    if (const std::optional<std::string> why = why_no_prefix_store(*prefix)) {
+    if (const std::optional<std::string> why = why_not_players_prefix(*prefix)) {
         return named + *why;
     }
     return named + system_reg_architecture(*prefix);

@@ -2,6 +2,7 @@
 #include "platform.h"
 #include "scratch_dir.h"
 #include "screen_saver.h"
+#include "settings.h"
 #include "windows_image.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ class Process : public ::testing::Test {
         std::filesystem::create_directories(dir / "base");
         std::filesystem::create_directories(dir / "bin");
         std::filesystem::current_path(dir / "base");
+        // Whatever settings the machine running the tests has, these children start without.
+        platform::posix::use_session_settings({});
     }
     // Runs `command_line`; the exit status, or -1000 when the start failed.
     static int run(const std::string& command_line) {

@@ -1,6 +1,7 @@
 // The log's line of the Wine prefix: which prefix, and what its system.reg says of its
 // Windows, or why there is nothing to say.
 #include "scratch_dir.h"
+#include "settings.h"
 #include "wine_prefix.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,14 @@
 
 namespace {
 
+using platform::posix::why_no_wine_prefix;
+using platform::posix::wine_prefix;
 using platform::posix::wine_prefix_line;
+
+// The line for the prefix that this session would use.
+std::string session_prefix_line() {
+    return wine_prefix_line(wine_prefix(), why_no_wine_prefix());
+}
 using namespace std::literals;
 
 constexpr const char* HEADER = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
@@ -68,7 +76,7 @@ TEST(WinePrefix, TheLogsLineNamesItsArchitecture) {
         EnvGuard wineprefix("WINEPREFIX", c.wineprefix);
         EnvGuard home("HOME", c.home);
         c.make();
-        EXPECT_EQ(wine_prefix_line(), c.expected);
+        EXPECT_EQ(session_prefix_line(), c.expected);
     }
 }
 
@@ -82,7 +90,7 @@ TEST(WinePrefix, AnotherUsersPrefixIsNotRead) {
     write_file(prefix + "/system.reg", HEADER + std::string("#arch=win64\n"));
     ASSERT_EQ(::chown(prefix.c_str(), 54321, 54321), 0);
     EnvGuard wineprefix("WINEPREFIX", prefix);
-    EXPECT_EQ(wine_prefix_line(), "Wine prefix \"" + prefix + "\": is not the player's own");
+    EXPECT_EQ(session_prefix_line(), "Wine prefix \"" + prefix + "\": is not the player's own");
 }
 
 } // namespace
