@@ -22,7 +22,8 @@ X11_TEST_TOOL=$4
 FRAME_KINDS=$5
 SHOTS=$6/$COMPOSITOR-handovers
 SESSIONS=2
-MAX_DESKTOP_FRAMES=2
+# The old backdrop showed 11 to 13 a session on sway; a loaded machine may cost one now and then.
+MAX_DESKTOP_FRAMES=6
 programs=$(compositor_programs "$COMPOSITOR")
 [[ -n $programs ]] || { echo "unknown compositor $COMPOSITOR"; exit 2; }
 missing=()

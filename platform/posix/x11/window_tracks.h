@@ -18,8 +18,9 @@ inline constexpr std::chrono::milliseconds DRAW_BOUND{250};
 inline constexpr std::chrono::milliseconds SETTLE{100};
 // How long a window's first drawing must stand without a change of its size: sway resizes a
 // tiled window after its first picture and shows nothing of it until the picture of the new
-// size has come.
-inline constexpr std::chrono::milliseconds QUIET{20};
+// size has come. 20 ms was enough on an idle machine; a loaded one (a build beside the game)
+// showed sway's desktop for a frame or two after it, so the margin is a few frames wide.
+inline constexpr std::chrono::milliseconds QUIET{50};
 
 class WindowTracks {
   public:
