@@ -51,6 +51,11 @@ inline constexpr const char* MENU_CHOICES[] = {"CAMPAIGN", "INSTACTION", "SINGLE
 inline constexpr std::size_t MODE_COUNT = sizeof MENU_CHOICES / sizeof MENU_CHOICES[0];
 // The menu's "Ends_in" after the last cycle: no game mode, so the launcher's loop ends.
 inline constexpr const char* MENU_LAST_CHOICE = "Exit";
+// "Call_to" that the launcher writes after a game of each mode of MENU_CHOICES whose outcome
+// was "OK", as the menu finds it next.
+inline constexpr const char* CALL_TO_AFTER[] = {"DeBriefing", "INSTACTION", "SINGLESCENARIO",
+                                                "MULTIPLAYER", "For_Demo"};
+static_assert(sizeof CALL_TO_AFTER / sizeof CALL_TO_AFTER[0] == MODE_COUNT);
 
 // The section of the menu-system file that the children write.
 inline constexpr const char* SECTION = "MenuSystem";

@@ -3,8 +3,8 @@
 //   rrz-handover [--cycles N] [--runs R] [--cpu K] [--work DIR] [--display] [--bare-reads]
 //                [--launcher PATH] [--baseline PATH] [--child PATH] [--own-time PATH]
 //                [--wine CHILD.exe] [--wine-program PATH] [--wine-prefix DIR]
-//                [--windows-build rerazoz.exe --windows-floor FLOOR.exe] [--log on|off|both]
-//                [--settings FILE]
+//                [--windows-build rerazoz.exe --windows-floor FLOOR.exe [--design-calls
+//                [--plain-wait]]] [--log on|off|both] [--settings FILE]
 //
 // Each run lays the menu-system file out afresh and plays N menu/game cycles, first with
 // one program and then with the other (the order alternates from run to run, so that a
@@ -49,7 +49,11 @@
 // and starts the children itself with CreateProcessA; the floor is FLOOR.exe
 // (bench/windows_floor.cpp) under the same Wine, which starts the same command lines with
 // CreateProcessA, waits with WaitForSingleObject and does nothing else. No own-time run and
-// no log runs: the Windows build keeps no log.
+// no log runs: the Windows build keeps no log. --design-calls has that floor make the calls
+// of the launcher's design too: the registry read, the profile reads and writes and the
+// changes of directory around every child, and the backdrop window, whose messages its wait
+// answers as rerazoz.exe's does; --plain-wait keeps the window but waits with
+// WaitForSingleObject.
 #include "install_root.h"
 #include "log_analysis.h"
 #include "report.h"
@@ -94,8 +98,10 @@ struct Options {
     std::string wine_prefix;
     std::string windows_build; // empty: the Linux launcher
     std::string windows_floor;
-    std::string log = "on"; // on, off or both
-    std::string settings;   // the player's settings file for the launcher; empty: none
+    bool design_calls = false; // the Windows floor makes the design's calls
+    bool plain_wait = false;   // ... and waits without answering messages
+    std::string log = "on";    // on, off or both
+    std::string settings;      // the player's settings file for the launcher; empty: none
 };
 
 // Cycles and runs when not given. A start through Wine takes tens of ms, a native start
@@ -109,10 +115,6 @@ constexpr std::size_t WINE_RUNS = 30;
 // The own-time run's cycles at the least.
 constexpr std::size_t OWN_TIME_CYCLES = 30;
 
-// "Call_to" after the last game of a run, by that game's mode, when its outcome was "OK".
-constexpr const char* CALL_TO_AFTER[] = {"DeBriefing", "INSTACTION", "SINGLESCENARIO",
-                                         "MULTIPLAYER", "For_Demo"};
-
 bool parse_count(const char* text, std::size_t& value) {
     char* end = nullptr;
     const unsigned long long number = std::strtoull(text, &end, 10);
@@ -123,8 +125,13 @@ bool parse_count(const char* text, std::size_t& value) {
 bool parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--display" || flag == "--bare-reads") {
-            (flag == "--display" ? options.display : options.bare_reads) = true;
+        bool* const switch_of = flag == "--display"        ? &options.display
+                                : flag == "--bare-reads"   ? &options.bare_reads
+                                : flag == "--design-calls" ? &options.design_calls
+                                : flag == "--plain-wait"   ? &options.plain_wait
+                                                           : nullptr;
+        if (switch_of != nullptr) {
+            *switch_of = true;
             continue;
         }
         if (i + 1 == argc) {
@@ -173,9 +180,10 @@ bool parse_options(int argc, char** argv, Options& options) {
     options.runs = options.runs > 0 ? options.runs : wine ? WINE_RUNS : NATIVE_RUNS;
     if (!options.windows_build.empty()) {
         options.own_time = "none";
-        return wine && !options.windows_floor.empty() && options.log == "on";
+        return wine && !options.windows_floor.empty() && options.log == "on" &&
+               (options.design_calls || !options.plain_wait);
     }
-    return options.windows_floor.empty();
+    return options.windows_floor.empty() && !options.design_calls && !options.plain_wait;
 }
 
 class Bench {
@@ -283,11 +291,19 @@ class Bench {
 
     // The Windows build's floor runs the menu as the launcher names it, without extension.
     std::vector<std::string> baseline_argv(std::size_t cycles) const {
-        std::vector<std::string> argv =
-            windows_build() ? std::vector<std::string>{wine_, options_.windows_floor,
-                                                       std::to_string(cycles), "mymenu"}
-                            : std::vector<std::string>{options_.baseline, std::to_string(cycles),
-                                                       install_.menu_command};
+        std::vector<std::string> argv;
+        if (windows_build()) {
+            argv = {wine_, options_.windows_floor};
+            if (options_.design_calls) {
+                argv.push_back("--design-calls");
+            }
+            if (options_.plain_wait) {
+                argv.push_back("--plain-wait");
+            }
+            argv.insert(argv.end(), {std::to_string(cycles), "mymenu"});
+        } else {
+            argv = {options_.baseline, std::to_string(cycles), install_.menu_command};
+        }
         argv.insert(argv.end(), install_.game_commands.begin(), install_.game_commands.end());
         return argv;
     }
@@ -298,7 +314,7 @@ class Bench {
             return false;
         }
         const std::string call_to = menu_system_value(install_, "Call_to");
-        const char* expected = CALL_TO_AFTER[(cycles - 1) % handover::MODE_COUNT];
+        const char* expected = handover::CALL_TO_AFTER[(cycles - 1) % handover::MODE_COUNT];
         if (call_to != expected) {
             error = "the launcher left Call_to=\"" + call_to + "\", not \"" + expected + "\"";
             return false;
@@ -459,8 +475,14 @@ bool run_bench(const Options& options, std::string& error) {
         !options.windows_build.empty()
             ? "the Windows build " + options.windows_build + " with Windows children, both under " +
                   programs.wine + "; the baseline is the floor " + options.windows_floor +
-                  ": it starts the same command lines with CreateProcessA, waits with "
-                  "WaitForSingleObject and does nothing else"
+                  ": it starts the same command lines with CreateProcessA" +
+                  (!options.design_calls
+                       ? ", waits with WaitForSingleObject and does nothing else"
+                       : std::string(" and makes the design's calls: the registry read, the "
+                                     "profile reads and writes and the changes of directory "
+                                     "around every child, and the backdrop window") +
+                             (options.plain_wait ? ", waiting with WaitForSingleObject"
+                                                 : ", its messages answered while it waits"))
         : wine ? "Windows children through " + programs.wine +
                      "; the baseline is the floor: it starts \"" + programs.wine +
                      " ./NAME.exe ARG...\" for each, as the launcher spells it, and does nothing "
@@ -508,7 +530,8 @@ int main(int argc, char** argv) {
                      "[--display] [--bare-reads] [--launcher PATH] [--baseline PATH] "
                      "[--child PATH] [--own-time PATH] [--wine CHILD.exe] "
                      "[--wine-program PATH] [--wine-prefix DIR] "
-                     "[--windows-build rerazoz.exe --windows-floor FLOOR.exe] "
+                     "[--windows-build rerazoz.exe --windows-floor FLOOR.exe "
+                     "[--design-calls [--plain-wait]]] "
                      "[--log on|off|both]\n",
                      argv[0]);
         return 2;
