@@ -16,8 +16,11 @@
 #      cross-built) against the floor that starts Wine for the same children and does
 #      nothing else, interleaved; then the Windows build's own hand-over, rerazoz.exe under
 #      Wine against a Windows floor that starts the same children with CreateProcessA and
-#      waits with WaitForSingleObject (bench/windows_floor.cpp), with the backdrop on the
-#      private X server where there is one (where MinGW-w64 and Wine exist);
+#      waits with WaitForSingleObject (bench/windows_floor.cpp), and against that floor
+#      making the calls of the launcher's design too (--design-calls: the registry read, the
+#      profile reads and writes and the changes of directory around every child, the
+#      backdrop window with its messages answered), with the backdrop on the private X
+#      server where there is one (where MinGW-w64 and Wine exist);
 #   4. the profile engine against inih (Google Benchmark);
 #   5. the launcher's own calls before a child starts, per kind of program file (Google
 #      Benchmark);
@@ -213,14 +216,21 @@ if [[ -n $with_wine ]]; then
         --cycles "${RRZ_BENCH_WINE_CYCLES:-5}" --runs "${RRZ_BENCH_WINE_RUNS:-30}" \
         "${cpu_option[@]}"
 
-    section "hand-over of the Windows build under Wine: rerazoz.exe against the floor (CreateProcessA, WaitForSingleObject, nothing else)"
     display=()
     [[ -n ${DISPLAY:-} ]] && display=(--display)
-    "$bench/rrz-handover" --wine "$build/win32/bench/rrz-bench-windows-child.exe" \
-        --windows-build "$exe" --windows-floor "$build/win32/bench/rrz-bench-windows-floor.exe" \
-        --wine-prefix "$WINEPREFIX" --work "$work/windows-handover" \
-        --cycles "${RRZ_BENCH_WINE_CYCLES:-5}" --runs "${RRZ_BENCH_WINE_RUNS:-30}" \
-        "${display[@]}" "${cpu_option[@]}"
+    windows_handover() { # windows_handover [FLOOR-OPTION...]
+        "$bench/rrz-handover" --wine "$build/win32/bench/rrz-bench-windows-child.exe" \
+            --windows-build "$exe" --windows-floor "$build/win32/bench/rrz-bench-windows-floor.exe" \
+            "$@" --wine-prefix "$WINEPREFIX" --work "$work/windows-handover" \
+            --cycles "${RRZ_BENCH_WINE_CYCLES:-5}" --runs "${RRZ_BENCH_WINE_RUNS:-30}" \
+            "${display[@]}" "${cpu_option[@]}"
+    }
+    section "hand-over of the Windows build under Wine: rerazoz.exe against the bare floor (CreateProcessA, WaitForSingleObject, nothing else)"
+    windows_handover
+    section "hand-over of the Windows build under Wine: rerazoz.exe against the floor with the design's calls (profile calls, changes of directory, backdrop window)"
+    bash "$root/bench/windows_floor_calls_test.sh" "$exe" \
+        "$build/win32/bench/rrz-bench-windows-floor.exe" "$build/win32/bench/rrz-bench-windows-child.exe"
+    windows_handover --design-calls
 else
     section "hand-over through Wine: skipped (needs MinGW-w64 and Wine)"
 fi
