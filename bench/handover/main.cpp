@@ -532,7 +532,7 @@ int main(int argc, char** argv) {
                      "[--wine-program PATH] [--wine-prefix DIR] "
                      "[--windows-build rerazoz.exe --windows-floor FLOOR.exe "
                      "[--design-calls [--plain-wait]]] "
-                     "[--log on|off|both]\n",
+                     "[--log on|off|both] [--settings FILE]\n",
                      argv[0]);
         return 2;
     }
