@@ -5,6 +5,9 @@
 
 namespace {
 
+// The hand-over may cost at most this much more than its floor.
+constexpr double GOAL = 1.05;
+
 using Pick = std::function<double(const ProgramFigures&)>;
 
 struct Spread {
@@ -104,7 +107,7 @@ void write_pooled(std::FILE* out, const char* what, const std::vector<RunPair>& 
     const double ratio = baseline > 0 ? median(launcher) / baseline : 0;
     std::fprintf(out, "  %s: %zu hand-overs each, launcher %.1f, baseline %.1f, ratio %.3f (%s)\n",
                  what, launcher.size(), median(launcher), baseline, ratio,
-                 ratio <= 1.10 ? "within 1.10" : "over 1.10");
+                 ratio <= GOAL ? "within 1.05" : "over 1.05");
 }
 
 } // namespace
@@ -127,10 +130,10 @@ void write_report(std::FILE* out, const ReportSetting& setting, const std::vecto
     const std::vector<double> headline = ratios(runs, MENU_TO_GAME);
     const Spread ratio = spread_of(headline);
     const auto within =
-        std::count_if(headline.begin(), headline.end(), [](double r) { return r <= 1.10; });
+        std::count_if(headline.begin(), headline.end(), [](double r) { return r <= GOAL; });
     std::fprintf(out,
                  "hand-over ratio launcher/baseline (menu -> game): median %.3f [%.3f .. %.3f]; "
-                 "runs within 1.10: %td of %zu\n",
+                 "runs within 1.05: %td of %zu\n",
                  ratio.median, ratio.low, ratio.high, within, runs.size());
     write_kind(out, "  menu -> game (reads only)", runs, MENU_TO_GAME);
     write_kind(out, "  game -> menu (with the Call_to write)", runs, GAME_TO_MENU);

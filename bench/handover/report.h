@@ -25,6 +25,6 @@ struct ReportSetting {
 
 // Writes the table of runs and the summary. The headline is the menu's exit to the game's
 // start (the hand-over with reads only): its ratio launcher/baseline, median and spread over
-// the runs, and how many runs were within 1.10. The hand-over from the game to the menu (with
+// the runs, and how many runs were within 1.05. The hand-over from the game to the menu (with
 // the write of "Call_to"), all hand-overs together, the start-up and the peak memory follow.
 void write_report(std::FILE* out, const ReportSetting& setting, const std::vector<RunPair>& runs);
