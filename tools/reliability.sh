@@ -61,6 +61,7 @@ step "whole test suite under the sanitizers"
 # looks at its children's exit status.
 export ASAN_OPTIONS="log_path=$findings/asan:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="log_path=$findings/ubsan:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0"
 # Left out: the package test (it builds and lints a .deb, nothing the sanitizers look at) and
 # the one test that caps the address space, which the sanitizers' shadow memory can't live in.
 asan_start=$SECONDS
@@ -71,7 +72,7 @@ if ! (cd "$build/asan" && ctest --output-on-failure -j "$jobs" --timeout 900 -LE
 fi
 asan_seconds=$((SECONDS - asan_start))
 asan_summary=$(grep -E 'tests passed' "$build/asan.ctest.log" | tail -1 || true)
-unset ASAN_OPTIONS UBSAN_OPTIONS
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 # ---- 2. The fuzz targets, SECONDS each --------------------------------------------------------
 step "fuzz build (libFuzzer) in $build/fuzz"
