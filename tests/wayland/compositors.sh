@@ -2,9 +2,9 @@
 # Headless Wayland compositors with XWayland for the Wayland tier: each started by the test
 # itself with its own XDG_RUNTIME_DIR, as an unprivileged user where it refuses root, and
 # stopped at the end. Sourced, not run. enter_private_namespaces comes first: it gives the
-# script its own /tmp/.X11-unix, network (so abstract X sockets are private as well) and
-# process namespace, so XWayland's display number clashes with nothing and no process outlives
-# the test, even when it fails.
+# script its own /tmp (with its /tmp/.X11-unix), network (so abstract X sockets are private as
+# well) and process namespace, so XWayland's display number clashes with nothing and no process
+# outlives the test, even when it fails.
 
 # shellcheck source=tests/support/skips.sh
 . "${BASH_SOURCE[0]%/*}/../support/skips.sh"
@@ -31,7 +31,12 @@ compositor_programs() {
 # signal to the outer copy ends the namespace, and everything in it, with SIGKILL.
 enter_private_namespaces() {
     if [[ -n ${RRZ_WAYLAND_NAMESPACES:-} ]]; then
-        mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 1
+        # A /tmp of its own, not only /tmp/.X11-unix: an X server writes its lock file
+        # /tmp/.X<n>-lock with its pid, and one of this process namespace, left behind by a
+        # server killed with the namespace, names a pid that is alive outside it, so every
+        # other X server takes that display number for held, for good.
+        mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 1
+        mkdir -m 1777 /tmp/.X11-unix || exit 1
         ip link set lo up 2>/dev/null
         trap 'exit 143' TERM INT HUP
         return 0
