@@ -24,6 +24,35 @@ compositor_programs() {
     esac
 }
 
+# private_tmp PATH...: a /tmp of this mount namespace's own, with its /tmp/.X11-unix, not only
+# the latter: an X server writes its lock file /tmp/.X<n>-lock with its pid, and one of this
+# process namespace, left behind by a server killed with the namespace, names a pid that is
+# alive outside it, so every later X server would take that display number for held, for good.
+# What lies under /tmp of the PATHs (a checkout and its build there) is bound into the new one
+# where it was.
+private_tmp() {
+    local tops=() path rest top old
+    for path in "$@"; do
+        [[ $path == /tmp/?* ]] || continue
+        rest=${path#/tmp/}
+        tops+=("${rest%%/*}")
+    done
+    exec {old}</tmp || return 1
+    mount -t tmpfs -o mode=1777 tmpfs /tmp || return 1
+    mkdir -m 1777 /tmp/.X11-unix || return 1
+    for top in $(printf '%s\n' "${tops[@]}" | sort -u); do
+        [[ -e /proc/self/fd/$old/$top ]] || continue
+        if [[ -d /proc/self/fd/$old/$top ]]; then
+            mkdir "/tmp/$top"
+        else
+            : >"/tmp/$top"
+        fi
+        # Not canonicalized: that would follow the descriptor to "/tmp", the new one.
+        mount --no-canonicalize --bind "/proc/self/fd/$old/$top" "/tmp/$top" || return 1
+    done
+    exec {old}<&-
+}
+
 # enter_private_namespaces "$0" "$@": runs the script again inside the namespaces (the
 # outer copy only waits for it); returns in the inner copy. Unprivileged, a user namespace
 # gives the rights to make them. The inner copy is the first process of its namespace, which
@@ -31,12 +60,7 @@ compositor_programs() {
 # signal to the outer copy ends the namespace, and everything in it, with SIGKILL.
 enter_private_namespaces() {
     if [[ -n ${RRZ_WAYLAND_NAMESPACES:-} ]]; then
-        # A /tmp of its own, not only /tmp/.X11-unix: an X server writes its lock file
-        # /tmp/.X<n>-lock with its pid, and one of this process namespace, left behind by a
-        # server killed with the namespace, names a pid that is alive outside it, so every
-        # other X server takes that display number for held, for good.
-        mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 1
-        mkdir -m 1777 /tmp/.X11-unix || exit 1
+        private_tmp "$PWD" "$@" || exit 1
         ip link set lo up 2>/dev/null
         trap 'exit 143' TERM INT HUP
         return 0
