@@ -28,6 +28,28 @@ std::string with_word(std::string bytes, std::size_t at, std::uint32_t value) {
     return bytes;
 }
 
+TEST(CatalogCheck, TheBuiltCatalogsAreSoundInBothByteOrders) {
+    std::size_t checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(RRZ_TEST_CATALOGS)) {
+        const std::string catalog = entry.path().string() + "/LC_MESSAGES/rerazoz.mo";
+        SCOPED_TRACE(catalog);
+        EXPECT_TRUE(catalog_is_sound(read_file(catalog)));
+        ++checked;
+    }
+    EXPECT_GE(checked, 6u);
+
+    // msgfmt writes the other byte order on request, as a catalog made on another machine has.
+    ScratchDir dir;
+    const std::string po = dir / "de.po";
+    write_file(po, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                   "msgid \"OK\"\nmsgstr \"Gut\"\n");
+    const std::string command =
+        "msgfmt --endianness=big -o '" + dir / "big.mo" + "' '" + po + "' 2>/dev/null";
+    if (std::system(command.c_str()) == 0) {
+        EXPECT_TRUE(catalog_is_sound(read_file(dir / "big.mo")));
+    }
+}
+
 TEST(CatalogCheck, EveryCutOfACatalogIsRefused) {
     const std::string whole = catalog_bytes(MESSAGES);
     ASSERT_TRUE(catalog_is_sound(whole));
