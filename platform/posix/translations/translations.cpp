@@ -100,6 +100,17 @@ void choose() {
                                    "installed: the boxes are in English");
         return;
     }
+    // gettext translates nothing in the C locale, whatever LANGUAGE says.
+    const std::string messages = ::nl_langinfo_l(_NL_LOCALE_NAME(LC_MESSAGES), locale.get());
+    if (messages == "C" || messages == "POSIX") {
+        return;
+    }
+    // A relative folder would be looked up from the current directory: the game's.
+    if (!directory.starts_with('/')) {
+        platform::write_trace_line("translations: no folder of catalogs: the boxes are in "
+                                   "English");
+        return;
+    }
     if (const std::string damaged = damaged_catalog(directory); !damaged.empty()) {
         platform::write_trace_line("translations: the catalog \"" + damaged +
                                    "\" is damaged: the boxes are in English");
