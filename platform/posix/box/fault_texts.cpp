@@ -20,8 +20,6 @@ namespace platform::posix {
 
 namespace {
 
-constexpr const char* MANUAL = "man 6 rerazoz";
-
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -226,28 +224,30 @@ void note_spinning_loop(const std::string& programs, const std::string& dir) {
                        "");
 }
 
-std::vector<std::string> bad_setting_lines(const std::string& name, const std::string& file,
-                                           std::size_t line, const std::string& text,
-                                           const std::string& subject, const std::string& why,
-                                           std::size_t more) {
-    std::vector<std::string> lines{
-        "The setting " + name + " in " + quoted(file) + ", line " + std::to_string(line) + ":",
-        "  " + text, quoted(subject) + " " + why + ".", "No program of the game was started.",
-        std::string("Mend the setting or remove it (see ") + MANUAL + ")."};
-    if (more == 1) {
-        lines.emplace_back("One more setting can't be used; the log names it.");
-    } else if (more > 1) {
-        lines.push_back(std::to_string(more) + " more settings can't be used; the log names them.");
+BoxText bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
+                        const std::string& text, const std::string& subject, const PlayerText& why,
+                        std::size_t more) {
+    std::vector<PlayerText> lines{
+        _("A setting for the game can't be used, so no program of the game was started."),
+        _("Mend the setting %s on line %s of \"%s\", or remove it.",
+          {name, std::to_string(line), file}),
+        "  " + text,
+        // TRANSLATORS: %1$s is the setting's value, %2$s what is wrong with it, a phrase such
+        // as "is not a size WIDTHxHEIGHT (such as 1024x768)" that ends the sentence.
+        _("\"%s\" %s.", {subject, why})};
+    if (more > 0) {
+        lines.push_back(_n("%s more setting can't be used; the log names it.",
+                           "%s more settings can't be used; the log names them.", more,
+                           {std::to_string(more)}));
     }
-    return lines;
+    return {_("Rerazoz: a setting can't be used"), lines};
 }
 
 void show_bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
                           const std::string& text, const std::string& subject,
-                          const std::string& why, std::size_t more) {
-    const std::vector<std::string> lines =
-        bad_setting_lines(name, file, line, text, subject, why, more);
-    show_player_box(std::string(BAD_SETTING_TITLE), {lines.begin(), lines.end()});
+                          const PlayerText& why, std::size_t more) {
+    const BoxText box = bad_setting_box(name, file, line, text, subject, why, more);
+    show_player_box(box.title, box.lines);
 }
 
 } // namespace platform::posix

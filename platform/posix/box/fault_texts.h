@@ -4,7 +4,7 @@
 // the rest. Each also notes the notice for standard error and the log, in English.
 #pragma once
 
-#include "player_text.h"
+#include "player_box.h"
 
 #include <cstddef>
 #include <string>
@@ -55,13 +55,11 @@ void note_spinning_loop(const std::string& programs, const std::string& dir);
 // started in such a session.
 void show_bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
                           const std::string& text, const std::string& subject,
-                          const std::string& why, std::size_t more);
+                          const PlayerText& why, std::size_t more);
 
 // The title and the lines of that box.
-inline constexpr const char* BAD_SETTING_TITLE = "Rerazoz: a setting can't be used";
-std::vector<std::string> bad_setting_lines(const std::string& name, const std::string& file,
-                                           std::size_t line, const std::string& text,
-                                           const std::string& subject, const std::string& why,
-                                           std::size_t more);
+BoxText bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
+                        const std::string& text, const std::string& subject, const PlayerText& why,
+                        std::size_t more);
 
 } // namespace platform::posix

@@ -9,6 +9,7 @@
 #include "player_box.h"
 #include "scratch_dir.h"
 #include "session_faults.h"
+#include "settings_check.h"
 #include "store_lookup.h"
 #include "test_locales.h"
 #include "translations.h"
@@ -248,6 +249,33 @@ TEST_F(BoxWords, TheWineBoxesInEnglishAndGerman) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("RERAZOZ_WINE (\"" + wrong +
                                                           "\") names no program that can be run"),
               std::string::npos);
+}
+
+// A setting that can't be used: what happened, what to mend where, and what is wrong with it,
+// the checker's words in the player's language too.
+TEST_F(BoxWords, TheSettingBoxInEnglishAndGerman) {
+    const std::string file = in_dir("settings.ini");
+    expect_box(
+        [&file] {
+            Settings settings;
+            settings[Key::desktop] = Setting{"1024x768x", file, 5, ""};
+            const std::vector<BadSetting> bad = bad_settings(settings);
+            EXPECT_EQ(bad.size(), 1u);
+            return bad_setting_box(bad.front().name, file, 5, "Desktop=1024x768x", "1024x768x",
+                                   bad.front().why, 2);
+        },
+        {"Rerazoz: a setting can't be used",
+         {"A setting for the game can't be used, so no program of the game was started.",
+          "Mend the setting [Wine] Desktop on line 5 of \"" + file + "\", or remove it.",
+          "  Desktop=1024x768x", "\"1024x768x\" is not a size WIDTHxHEIGHT (such as 1024x768).",
+          "2 more settings can't be used; the log names them."}},
+        {"Rerazoz: Eine Einstellung ist nicht brauchbar",
+         {"Eine Einstellung für das Spiel ist nicht brauchbar, daher wurde kein Programm des "
+          "Spiels gestartet.",
+          "Berichtigen Sie die Einstellung [Wine] Desktop in Zeile 5 von „" + file +
+              "“, oder entfernen Sie sie.",
+          "  Desktop=1024x768x", "„1024x768x“ ist keine Größe BREITExHÖHE (wie 1024x768).",
+          "2 weitere Einstellungen sind nicht brauchbar; das Protokoll nennt sie."}});
 }
 
 // Started with sudo in a player's home: the box says to start the game as the player, and why,
