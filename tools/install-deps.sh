@@ -14,7 +14,8 @@
 #                                   Wayland compositors with XWayland of the Wayland tier, and
 #                                   python3-dbusmock, the desktop's screen saver services'
 #                                   stand-in on a test's own session bus, and the locales'
-#                                   sources, from which the tests make the players' locales
+#                                   sources, from which the tests make the players' locales,
+#                                   and gettext(1), which looks their words up
 #   tools/install-deps.sh windows   the MinGW-w64 cross compiler, 32-bit Wine, 64-bit Wine for
 #                                   the prefix of the 64-bit Windows sessions, and what the
 #                                   Wine tier's screen checks use
@@ -44,7 +45,7 @@ runtime=(libxres1)
 test=("${build[@]}" "${runtime[@]}" "${fonts[@]}" xvfb "${modes[@]}" xdotool imagemagick
       x11-utils x11-xserver-utils clang libclang-rt-14-dev libinih-dev lintian desktop-file-utils
       appstream appstream-compose libglib2.0-bin dpkg-dev man-db python3-dbusmock dbus-daemon
-      dbus-bin locales "${desktops[@]}" "${wayland[@]}")
+      dbus-bin locales gettext-base "${desktops[@]}" "${wayland[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
          imagemagick x11-utils "${desktops[@]}")
 # Windows children started by ctest's tests.

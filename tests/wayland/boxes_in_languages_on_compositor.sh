@@ -98,7 +98,7 @@ language_session() {
     check "$name: the session ends with status 0" test $? -eq 0
     LAUNCHER_PID=
     check "$name: the log names the box in English" \
-        grep -qF "box: \"$title\" in " "$WORK/state/rerazoz/session.log"
+        grep -qF "box \"$title\" shown" "$WORK/state/rerazoz/session.log"
     if [[ $shown != "$title" ]]; then
         check "$name: the log holds no translation" \
             test -z "$(grep -F "$shown" "$WORK/state/rerazoz/session.log")"

@@ -70,7 +70,8 @@ box_session() {
     import -window root "$SHOTS/$WM-$name.png" || fail "no screenshot"
     xdotool key Return
     expect_launcher_ends "$WM, $name: after Return on the box"
-    grep -qF "box: \"$title\" in " "$LOG" || fail "$WM, $name: the log does not name the box in English"
+    grep -qF "box \"$title\" shown" "$LOG" ||
+        fail "$WM, $name: the log does not name the box in English"
     if [[ $shown != "$title" ]] && grep -qF "$shown" "$LOG"; then
         fail "$WM, $name: the log holds the translated title \"$shown\""
     fi
