@@ -3,6 +3,7 @@
 // and so the log, the C library's messages there and what a child inherits, left as they are.
 #include "catalog_bytes.h"
 #include "missing_package.h"
+#include "platform.h"
 #include "player_text.h"
 #include "scratch_dir.h"
 #include "test_locales.h"
@@ -94,6 +95,27 @@ TEST_F(Translations, TheLaunchersOwnLocaleAndEnvironmentStayAsTheyAre) {
     EXPECT_STREQ(std::strerror(ENOENT), "No such file or directory");
     EXPECT_STREQ(std::getenv("LANG"), "de_DE.UTF-8");
     EXPECT_EQ(std::getenv("LC_ALL"), nullptr);
+}
+
+// A child started after the boxes' words were looked up in German sees the locale's variables
+// as the launcher was given them, and no locale the launcher made for itself.
+TEST_F(Translations, AChildGetsTheLocaleAsTheLauncherWasGivenIt) {
+    ScratchDir dir;
+    CurrentDirGuard restore;
+    std::filesystem::current_path(dir.path());
+    write_file(dir / "child",
+               "#!/bin/sh\nenv | grep -E '^(LANG|LANGUAGE|LC_[A-Z]+)=' | sort >\"" + dir / "seen" +
+                   "\"\n",
+               0755);
+    EnvGuard lang("LANG", "de_DE.UTF-8");
+    EnvGuard language("LANGUAGE", "de:fr");
+    EnvGuard all("LC_ALL", std::nullopt);
+    EnvGuard messages("LC_MESSAGES", std::nullopt);
+    forget_translations();
+    ASSERT_NE(_(TITLE).shown, TITLE) << "looked up in German first";
+    int status = 0;
+    ASSERT_TRUE(platform::start_process_and_wait("child", status));
+    EXPECT_EQ(read_file(dir / "seen"), "LANG=de_DE.UTF-8\nLANGUAGE=de:fr\n");
 }
 
 TEST_F(Translations, ACountIsFormedAsTheLanguageFormsIt) {
