@@ -2,22 +2,18 @@
 
 #include "catalog_check.h"
 #include "install_prefix.h"
-#include "owned_descriptor.h"
 #include "platform.h"
 #include "whole_file.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <libintl.h>
 #include <locale.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::posix {
 
@@ -49,31 +45,33 @@ OwnedLocale players_locale() {
     return OwnedLocale(locale);
 }
 
+struct DirectoryClose {
+    void operator()(DIR* listing) const { ::closedir(listing); }
+};
+using OwnedListing = std::unique_ptr<DIR, DirectoryClose>;
+
 // The first catalog of the domain in `directory` that is damaged, in any language's folder:
 // the C library may open any of them, whichever LANGUAGE and the locale name. "" when none is.
 std::string damaged_catalog(const std::string& directory) {
-    const OwnedDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* listing = dir.is_open() ? ::fdopendir(::dup(dir.get())) : nullptr;
-    if (listing == nullptr) {
+    const OwnedListing listing(::opendir(directory.c_str()));
+    if (!listing) {
         return "";
     }
-    std::string damaged;
-    while (const dirent* entry = ::readdir(listing)) {
+    while (const dirent* entry = ::readdir(listing.get())) {
         const std::string name = std::string(entry->d_name) + "/" + CATALOG;
         struct stat info {};
-        if (entry->d_name[0] == '.' || ::fstatat(dir.get(), name.c_str(), &info, 0) != 0) {
+        if (entry->d_name[0] == '.' ||
+            ::fstatat(::dirfd(listing.get()), name.c_str(), &info, 0) != 0) {
             continue;
         }
         std::string bytes;
         const std::string path = directory + "/" + name;
         if (read_regular_file(path, bytes, info, MAX_CATALOG_BYTES) != FileRead::read ||
             !catalog_is_sound(bytes)) {
-            damaged = path;
-            break;
+            return path;
         }
     }
-    ::closedir(listing);
-    return damaged;
+    return "";
 }
 
 // The variables that choose the language, as the environment has them, for the log.
@@ -173,8 +171,9 @@ std::string translated_error(int error) {
 void forget_translations() {
     g_choice.made = false;
     g_choice.locale.reset();
-    // The C library keeps the translations it found, by locale name: setting the default domain
-    // again, as it is, is its documented sign that the catalogs may have changed.
+    // The C library keeps the translations it found, by locale name, until a call such as
+    // textdomain() tells it the catalogs may have changed: the default domain is set again as
+    // it is.
     ::textdomain(::textdomain(nullptr));
 }
 
