@@ -5,6 +5,7 @@
 // to it only once this check has passed.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace platform::posix {
