@@ -93,6 +93,17 @@ std::string program_file(const std::string& dir, const std::string& program, ByH
     return name;
 }
 
+// The lines of a program of the game that can't be started: `missing` where none was found
+// for it (`found` empty), else `not_started`, and what to do about either.
+std::vector<PlayerText> not_started_lines(const std::string& found, const PlayerText& missing,
+                                          const PlayerText& not_started) {
+    if (found.empty()) {
+        return {missing, _("Install the game again, or check that the launcher names the folder "
+                           "the game is in (man 6 rerazoz).")};
+    }
+    return {not_started, _("Install the game again; the log says what was tried.")};
+}
+
 } // namespace
 
 void note_unenterable_root(const std::string& root, int error) {
@@ -153,18 +164,12 @@ void note_menu_not_started(const std::string& program, const std::string& found,
                            const std::string& current_dir,
                            const std::vector<std::string>& path_dirs) {
     const std::string path = joined(path_dirs, ":");
-    const std::vector<PlayerText> lines =
-        found.empty()
-            ? std::vector<PlayerText>{_("The game's menu program (%s) is not in the game's "
-                                        "folder \"%s\".",
-                                        {program, current_dir}),
-                                      _("Install the game again, or check that the launcher "
-                                        "names the folder the game is in (man 6 rerazoz).")}
-            : std::vector<PlayerText>{
-                  _("The game's menu program \"%s\" was found but can't be started.", {found}),
-                  _("Install the game again; the log says what was tried.")};
     note_untold(SessionFault::menu_not_started, _("Rerazoz: the menu program can't be started"),
-                lines,
+                not_started_lines(
+                    found,
+                    _("The game's menu program (%s) is not in the game's folder \"%s\".",
+                      {program, current_dir}),
+                    _("The game's menu program \"%s\" was found but can't be started.", {found})),
                 found.empty() ? "The menu program " + quoted(program) +
                                     " was not found in the game's folder " + quoted(current_dir) +
                                     ", nor along PATH: " + path
@@ -175,19 +180,16 @@ void note_menu_not_started(const std::string& program, const std::string& found,
 
 void note_setup_not_started(const std::string& program, const std::string& found,
                             const std::string& current_dir) {
-    const std::vector<PlayerText> lines =
-        found.empty()
-            ? std::vector<PlayerText>{_("The game's graphics set-up program (%s) is not in the "
-                                        "game's folder \"%s\".",
-                                        {program, current_dir}),
-                                      _("Install the game again, or check that the launcher "
-                                        "names the folder the game is in (man 6 rerazoz).")}
-            : std::vector<PlayerText>{
-                  _("The game's graphics set-up program \"%s\" was found but can't be started.",
-                    {found}),
-                  _("Install the game again; the log says what was tried.")};
-    note_session_fault(SessionFault::setup_not_started,
-                       _("Rerazoz: the graphics set-up can't be started"), lines, "");
+    note_session_fault(
+        SessionFault::setup_not_started, _("Rerazoz: the graphics set-up can't be started"),
+        not_started_lines(found,
+                          _("The game's graphics set-up program (%s) is not in the game's "
+                            "folder \"%s\".",
+                            {program, current_dir}),
+                          _("The game's graphics set-up program \"%s\" was found but can't be "
+                            "started.",
+                            {found})),
+        "");
 }
 
 void note_unusable_program(const std::string& /*path*/, const PlayerText& what) {
