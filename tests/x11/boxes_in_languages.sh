@@ -6,7 +6,8 @@
 # German, whose words are the longest, the other boxes on the 800x600 screen of an old game.
 # Each box must appear with its translated title (_NET_WM_NAME, UTF-8; WM_NAME holds Latin-1),
 # take Return, and leave the session's log in English: its title there, and no translation.
-# Screenshots: SCREENSHOT_DIR/WM-LANGUAGE-DPI.png and WM-de-BOX.png.
+# Screenshots: SCREENSHOT_DIR/WM-LANGUAGE-DPI.png and WM-de-BOX.png (the registry alarm, the
+# game's folder, Wine, a damaged program, a game that keeps ending, a setting).
 # Usage: boxes_in_languages.sh WM BUILD_DIR SCREENSHOT_DIR
 # Skipped (77) where WM, Xvfb, an X tool, localedef or gettext is not installed.
 set -u
@@ -113,4 +114,9 @@ root=$(fresh_install spinning)
 printf '#!/bin/sh\nexit 0\n' >"$root/mymenu" && chmod +x "$root/mymenu"
 printf '[MenuSystem]\r\nRestart=YES\r\n' >"$root/DATA/VT_MENUSYSTEM.INI"
 box_session de-spinning de_DE "Rerazoz: the game keeps ending at once" "$root"
+root=$(fresh_install setting)
+mkdir -p "$WORK/home/.config/rerazoz"
+printf '[Wine]\r\nDesktop=1024x768x\r\n' >"$WORK/home/.config/rerazoz/settings.ini"
+box_session de-setting de_DE "Rerazoz: a setting can't be used" "$root"
+rm "$WORK/home/.config/rerazoz/settings.ini"
 echo "PASS ($WM)"
