@@ -60,10 +60,15 @@ $<TARGET_FILE:rerazoz-setup>\")
     set(rrz_strip \"${CMAKE_STRIP}\")
     set(rrz_bindir \"${CMAKE_INSTALL_BINDIR}\")
     set(rrz_datadir \"${CMAKE_INSTALL_DATADIR}\")
-    set(rrz_desktop_template \"${RRZ_PACKAGING_DIR}/rerazoz.desktop.in\")
+    set(rrz_desktop_template \"${RRZ_DESKTOP_TEMPLATE}\")
     set(rrz_desktop_work \"${RRZ_PACKAGING_BINARY_DIR}/installed\")
     include(\"${CMAKE_SOURCE_DIR}/cmake/install_programs.cmake\")
 ")
+
+# The catalogs of the boxes' texts, installed after the programs (whose install refuses a prefix
+# that CMake can't install into, before anything lands), and the translated desktop entry's
+# template and metainfo that the rules around them install.
+add_subdirectory(${CMAKE_SOURCE_DIR}/po ${CMAKE_BINARY_DIR}/po)
 
 # The icon at each size a theme or a software centre may want, drawn by the build's generator.
 set(RRZ_HICOLOR_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
@@ -79,8 +84,7 @@ add_custom_command(OUTPUT ${rrz_theme_icons}
 add_custom_target(rerazoz_theme_icons ALL DEPENDS ${rrz_theme_icons})
 install(DIRECTORY ${RRZ_HICOLOR_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 # What software centres show of the launcher; they find it by its desktop entry.
-install(FILES ${RRZ_PACKAGING_DIR}/org.example.rerazoz.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${RRZ_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Manual pages and the changelog go in compressed with gzip -9n, as Debian asks: no name
 # and no time stamp in the header, so the same text always gives the same bytes.

@@ -47,7 +47,7 @@ std::string single_quoted(const std::string& word) {
 
 void check_words(std::string_view text) {
     const ShellWords split = split_shell_words(text);
-    if (!split.error.empty()) {
+    if (!split.error.english.empty()) {
         FUZZ_CHECK(split.words.empty(), shown(text));
         return;
     }
@@ -56,7 +56,7 @@ void check_words(std::string_view text) {
         again += (again.empty() ? "" : " ") + single_quoted(word);
     }
     const ShellWords resplit = split_shell_words(again);
-    FUZZ_CHECK(resplit.error.empty() && resplit.words == split.words,
+    FUZZ_CHECK(resplit.error.english.empty() && resplit.words == split.words,
                shown(text) + " " + shown(again));
 }
 

@@ -4,6 +4,7 @@
 #include "launcher/run_and_wait.h"
 #include "paths/install_paths.h"
 #include "paths/path_table.h"
+#include "platform.h"
 #include "trace/trace.h"
 
 #include <string>
@@ -23,10 +24,12 @@ int graphics_setup_entry() {
     set_base_directory(target_path(PATH_BASE));
     trace("graphics set-up asked for: running the set-up program");
     if (run_setup_program() == 0) {
-        // The launcher goes on to its menu here; this entry has nothing else to show for it.
+        // Where the launcher goes on to its menu, this entry has nothing else to show: the
+        // player is told why, as the launcher tells a menu program that can't be started.
         notice(std::string("the graphics set-up \"") + SETUP_COMMAND_LINE +
                "\" did not start (looked for in the install root \"" + base_directory_as_root() +
                "\" and along PATH)");
+        platform::note_loop_fault(platform::LoopFault::setup_not_started, SETUP_COMMAND_LINE);
     }
     return 0;
 }

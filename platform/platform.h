@@ -57,8 +57,9 @@ void show_alarm_box(const char* text, const char* caption);
 
 // What stopped the launch loop from playing, as only the loop can tell it.
 enum class LoopFault {
-    menu_not_started, // the loop's first run of the menu program could not start it
-    spinning,         // the spinning-loop guard ended the loop
+    menu_not_started,  // the loop's first run of the menu program could not start it
+    spinning,          // the spinning-loop guard ended the loop
+    setup_not_started, // the graphics set-up could not start the set-up program
 };
 
 // Notes `fault` for the player: `programs` names the programs concerned, by the first word of

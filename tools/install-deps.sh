@@ -4,7 +4,7 @@
 #   tools/install-deps.sh build     compiler, CMake, GoogleTest, Google Benchmark, the headers of
 #                                   Xlib, RandR, X-Resource, the X screen saver extension, D-Bus,
 #                                   Xft and fontconfig (the libraries themselves are loaded at
-#                                   run time)
+#                                   run time), and gettext, whose msgfmt builds the translations
 #   tools/install-deps.sh test      the above, plus Xvfb, Xorg with the dummy video driver (the
 #                                   display tests' screen modes), the X tools and the window
 #                                   managers the window tests use, the packaging tests'
@@ -13,7 +13,9 @@
 #                                   desktop entry as GNOME's menus read it), and the headless
 #                                   Wayland compositors with XWayland of the Wayland tier, and
 #                                   python3-dbusmock, the desktop's screen saver services'
-#                                   stand-in on a test's own session bus
+#                                   stand-in on a test's own session bus, and the locales'
+#                                   sources, from which the tests make the players' locales,
+#                                   and gettext(1), which looks their words up
 #   tools/install-deps.sh windows   the MinGW-w64 cross compiler, 32-bit Wine, 64-bit Wine for
 #                                   the prefix of the 64-bit Windows sessions, and what the
 #                                   Wine tier's screen checks use
@@ -27,7 +29,7 @@ set -euo pipefail
 
 build=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
        libx11-dev libxrandr-dev libxres-dev libxss-dev libdbus-1-dev libxft-dev libfontconfig-dev
-       libxdamage-dev libxdamage1)
+       libxdamage-dev libxdamage1 gettext)
 # The boxes' fonts: Xft with fontconfig and a common scalable font, and the server's own fonts
 # (the misc fonts have Cyrillic) for the font set that stands in where Xft is missing.
 fonts=(libxft2 libfontconfig1 fonts-dejavu-core xfonts-base)
@@ -43,7 +45,7 @@ runtime=(libxres1)
 test=("${build[@]}" "${runtime[@]}" "${fonts[@]}" xvfb "${modes[@]}" xdotool imagemagick
       x11-utils x11-xserver-utils clang libclang-rt-14-dev libinih-dev lintian desktop-file-utils
       appstream appstream-compose libglib2.0-bin dpkg-dev man-db python3-dbusmock dbus-daemon
-      dbus-bin "${desktops[@]}" "${wayland[@]}")
+      dbus-bin locales gettext-base "${desktops[@]}" "${wayland[@]}")
 windows=(g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb "${modes[@]}" x11-xserver-utils xdotool
          imagemagick x11-utils "${desktops[@]}")
 # Windows children started by ctest's tests.

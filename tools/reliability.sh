@@ -29,7 +29,7 @@ jobs=${RRZ_RELIABILITY_JOBS:-$(nproc)}
 ((jobs > 8)) && jobs=8
 findings=$build/findings
 figures=$build/figures.txt
-fuzz_targets=(profile registry wine_registry command_line windows_executable settings)
+fuzz_targets=(profile registry wine_registry command_line windows_executable settings catalog)
 heavy_filter=()
 [[ -n ${RRZ_SKIP_HEAVY:-} ]] && heavy_filter=(-LE heavy)
 

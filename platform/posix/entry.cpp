@@ -29,6 +29,7 @@ Environment:
   RERAZOZ_WINE      the Wine program (default: wine along PATH)
   RERAZOZ_TRACE     when set, one line per step on standard error
   DISPLAY           the X display of the backdrop and of the boxes
+  LANGUAGE, LC_ALL, LC_MESSAGES, LANG: the language of the boxes
   XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR: where the files below are
 
 Files:

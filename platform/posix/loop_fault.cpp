@@ -38,6 +38,13 @@ void note_loop_fault(LoopFault fault, const std::string& programs) {
     case LoopFault::spinning:
         posix::note_spinning_loop(programs, get_current_dir());
         return;
+    case LoopFault::setup_not_started: {
+        const posix::StartFailure& failure = posix::last_start_failure();
+        const bool same = failure.program == programs;
+        const std::string dir = same ? failure.current_dir : get_current_dir();
+        posix::note_setup_not_started(programs, same ? shown(failure.found, dir) : "", dir);
+        return;
+    }
     }
 }
 

@@ -213,8 +213,7 @@ platform::InstallKey* key_from_prefix(const std::string& prefix) {
     if (const std::optional<std::string> why = why_not_players_prefix(prefix)) {
         trace_store("no install key: no registry file, and " + named + " " + *why);
         note_store_looked_in(StoreKind::wine_prefix, prefix,
-                             *why == NO_PREFIX_DIRECTORY ? "no such folder"
-                                                         : "not the player's own");
+                             *why == NO_PREFIX_DIRECTORY ? NO_SUCH_FOLDER : "not the player's own");
         return nullptr;
     }
     std::string why;
@@ -231,8 +230,7 @@ platform::InstallKey* key_from_prefix(const std::string& prefix) {
     const wine_registry::Key* key = wine_registry::find_key(*hive, path);
     if (key == nullptr) {
         trace_store("no install key: no registry file, and no " + path + " in " + named + view);
-        note_store_looked_in(StoreKind::wine_prefix, prefix,
-                             "no install key (the game is not installed there)");
+        note_store_looked_in(StoreKind::wine_prefix, prefix, NOT_INSTALLED_THERE);
         return nullptr;
     }
     if (crosses_link(*hive, path)) {

@@ -77,7 +77,7 @@ TEST_F(GraphicsSetup, RunsNothingFromACurrentDirectoryOpenToOtherUsers) {
 }
 
 // The launcher would go on to its menu; the set-up entry says that its one program did not run,
-// where it looked, and ends.
+// where it looked, notes it for the player's box, and ends.
 TEST_F(GraphicsSetup, TellsThePlayerWhenTheSetUpDoesNotStart) {
     setup_starts = false;
     EXPECT_EQ(graphics_setup_entry(), 0);
@@ -91,7 +91,9 @@ TEST_F(GraphicsSetup, TellsThePlayerWhenTheSetUpDoesNotStart) {
                   "\\\n"
                   "write_notice_line the graphics set-up \"3d_Eriruvu_Vudozo\" did not start "
                   "(looked for in the install root \"" +
-                  ROOT + "\" and along PATH)\n");
+                  ROOT +
+                  "\" and along PATH)\n"
+                  "note_loop_fault setup_not_started 3d_Eriruvu_Vudozo\n");
 }
 
 TEST_F(GraphicsSetup, TraceSaysItWasAskedFor) {

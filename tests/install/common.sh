@@ -52,6 +52,29 @@ check_installed_files() {
         fail "installed files differ from installed-files.txt (< expected, > installed)"
 }
 
+# The installed tree TREE (the prefix's directory) has, for each language of po/LINGUAS, the
+# catalog of the boxes' texts, the desktop entry's translated name, comment, keywords and
+# action, and the metainfo's translated summary and description.
+check_translations() {
+    local tree=$1 entry=$1/share/applications/rerazoz.desktop
+    local metainfo=$1/share/metainfo/org.example.rerazoz.metainfo.xml language check value
+    local languages
+    languages=$(grep -E '^[a-z]' "$here/../../po/LINGUAS") || fail "no languages in po/LINGUAS"
+    for language in $languages; do
+        [[ -s $tree/share/locale/$language/LC_MESSAGES/rerazoz.mo ]] ||
+            fail "no $language catalog installed"
+        for check in "Desktop Entry:GenericName" "Desktop Entry:Comment" \
+            "Desktop Entry:Keywords" "Desktop Action graphics-setup:Name"; do
+            value=$(desktop_key "$entry" "${check%%:*}" "${check#*:}[$language]")
+            [[ -n $value && $value != "$(desktop_key "$entry" "${check%%:*}" "${check#*:}")" ]] ||
+                fail "the desktop entry has no $language ${check#*:} in [${check%%:*}]"
+        done
+        grep -q "<summary xml:lang=\"$language\">" "$metainfo" &&
+            grep -q "<p xml:lang=\"$language\">" "$metainfo" ||
+            fail "the metainfo has no $language summary and description"
+    done
+}
+
 # The value of KEY in the group GROUP ("Desktop Entry", "Desktop Action graphics-setup") of the
 # desktop entry ENTRY, as the file holds it; nothing when the group or the key is missing.
 desktop_key() {

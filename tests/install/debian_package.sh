@@ -48,6 +48,7 @@ done
 
 dpkg-deb -x "$deb" "$WORK/contents" || fail "dpkg-deb -x failed"
 check_installed_files "$WORK/contents" usr games
+check_translations "$WORK/contents/usr"
 check_compose "$WORK/contents" /usr "$WORK/compose"
 # The changelog's newest entry must be this version, or dpkg and lintian tell two stories.
 version=$(dpkg-deb --field "$deb" Version)

@@ -1,9 +1,10 @@
 #!/bin/bash
 # `cmake --install` of the build into a scratch DESTDIR under an unusual prefix, without root:
 # exactly the files of installed-files.txt land there, the desktop entry names the installed
-# programs by full path and the installed icon, whose theme holds it at each size, the metainfo's
-# desktop entry is the installed one and the tree composes into a software catalogue without an
-# error, the manual pages read without a warning, the installed launcher plays the demo session
+# programs by full path and the installed icon, whose theme holds it at each size, the catalogs
+# and the entry's and the metainfo's translations are there for each language of po/LINGUAS,
+# the metainfo's desktop entry is the installed one and the tree composes into a software
+# catalogue without an error, the manual pages read without a warning, the installed launcher plays the demo session
 # (tools/demo-session.txt; demo-session.expected is what it gives), and the entry's Graphics
 # set-up action runs the set-up program alone.
 # Usage: install_tree.sh BUILD_DIR STANDIN SESSION
@@ -25,6 +26,7 @@ check_installed_files "$WORK/dest" "${PREFIX#/}" bin
 TREE="$WORK/dest$PREFIX"
 
 entry="$TREE/share/applications/rerazoz.desktop"
+check_translations "$TREE"
 icon_name=$(desktop_key "$entry" "Desktop Entry" Icon)
 for side in 32:00000020 64:00000040 128:00000080 256:00000100; do
     size=${side%%:*}

@@ -19,7 +19,7 @@ declare -A copy=([metainfo]=$WORK/metainfo.xml [desktop]=$WORK/rerazoz.desktop
 # file to edit :: sed script :: the failure metainfo.sh must report
 next_entry='1i rerazoz (0.9.1) unstable; urgency=medium\n\n  * Next.\n\n -- A <a@example.org>  Sat, 19 Dec 2026 10:00:00 +0000\n'
 cases=(
-    "metainfo :: s|<name>Rerazoz</name>|| :: appstreamcli rejects"
+    "metainfo :: s|<name translate=\"no\">Rerazoz</name>|| :: appstreamcli rejects"
     "metainfo :: s|date=\"2026-12-18\"|date=\"2026-12-17\"| :: the releases differ"
     "desktop :: s|^Name=.*|Name=Other| :: name, icon or categories differ"
     "desktop :: s|^Icon=.*|Icon=other| :: name, icon or categories differ"

@@ -42,6 +42,9 @@ debian_package_of() {
     desktop-file-validate) echo desktop-file-utils ;;
     gio) echo libglib2.0-bin ;;
     man) echo man-db ;;
+    xgettext | msgfmt | msgcmp | msgattrib) echo gettext ;;
+    gettext) echo gettext-base ;;
+    localedef) echo locales ;;
     wine | wineboot | wineserver | winepath) echo wine ;;
     i686-w64-mingw32-g++) echo g++-mingw-w64-i686 ;;
     *) echo "unknown: add $1 to tests/support/skips.sh" ;;

@@ -5,7 +5,9 @@
 #     the set-up's own window), no menu program, no profile file; it ends with status 0;
 #  2. with no install key, the launcher's alarm box comes first and nothing runs until it is
 #     answered (Return); the set-up then runs from the current directory, as the launcher's
-#     children would.
+#     children would;
+#  3. with no set-up program in the install root, a box says so, as the launcher's does for a
+#     menu program that is not there; after Return it ends with status 0.
 # Usage: setup_on_display.sh SETUP X11_TEST_CHILD X11_TEST_TOOL SCREENSHOT_DIR
 set -u
 . "${0%/*}/xvfb.sh"
@@ -66,4 +68,19 @@ wait_until 100 exists "$WORK/ctl/blank.ready" || fail "the set-up did not start 
 touch "$WORK/ctl/blank.go"
 expect_launcher_ends "after the alarm and the set-up"
 [ "$(cat "$WORK/ctl/runs" | wc -l)" -eq 1 ] || fail "more than the set-up ran after the alarm"
-echo "PASS: the graphics set-up runs its one program, with no backdrop, and the launcher's alarm"
+
+echo "--- 3. no set-up program: its box"
+write_registry_file "$game" key
+rm "$game/3d_Eriruvu_Vudozo"
+SETUP_BOX="Rerazoz: the graphics set-up can't be started"
+start_launcher "$game"
+wait_until 100 viewable "$SETUP_BOX" || fail "no box for the missing set-up: $(cat "$WORK/stderr")"
+sleep 0.5
+shoot setup_missing >/dev/null
+xdotool key Return
+expect_launcher_ends "after the box of the missing set-up"
+grep -qF 'the graphics set-up "3d_Eriruvu_Vudozo" did not start' "$WORK/stderr" ||
+    fail "standard error does not say the set-up did not start: $(cat "$WORK/stderr")"
+[ ! -e "$WORK/ctl/runs" ] || fail "a program ran: $(cat "$WORK/ctl/runs")"
+echo "PASS: the graphics set-up runs its one program, with no backdrop, the launcher's alarm, and"
+echo "      a box when the set-up program is not there"

@@ -1,4 +1,5 @@
-// Small X11 actions and queries for the launcher's end-to-end tests:
+// Small X11 actions and queries for the launcher's end-to-end tests. A window's title is its
+// _NET_WM_NAME (UTF-8) where it has one, else its WM_NAME.
 //   x11_test_tool paint-root RRGGBB   gives the root window a solid background colour
 //   x11_test_tool close-request NAME  asks the window titled NAME to close, as a window
 //                                     manager does (WM_DELETE_WINDOW)
@@ -90,7 +91,23 @@ Window parent_of(Display* display, Window window) {
     return parent_return;
 }
 
+// The window's title as a window manager shows it: _NET_WM_NAME (UTF-8) where it has one.
 std::string title_of(Display* display, Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* utf8 = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                           False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                           &count, &after, &utf8) == Success &&
+        utf8 != nullptr) {
+        std::string text(reinterpret_cast<const char*>(utf8), count);
+        XFree(utf8);
+        if (format == 8 && !text.empty()) {
+            return text;
+        }
+    }
     char* title = nullptr;
     std::string text;
     if (XFetchName(display, window, &title) && title != nullptr) {

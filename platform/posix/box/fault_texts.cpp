@@ -1,21 +1,24 @@
 #include "fault_texts.h"
 
+#include "ascii_case.h"
+#include "commands.h"
+#include "directory_entries.h"
 #include "held_directory.h"
+#include "owned_descriptor.h"
 #include "platform.h"
 #include "player_box.h"
 #include "session_faults.h"
 #include "store_lookup.h"
 
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::posix {
 
 namespace {
-
-constexpr const char* MANUAL = "man 6 rerazoz";
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -38,174 +41,215 @@ bool file_is_read_only(const std::string& file) {
             ::access(file.c_str(), W_OK) != 0);
 }
 
+bool owned_by_player(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && info.st_uid == ::getuid();
+}
+
 // Notes a fault whose failure wrote no notice: `notice` is traced now and written at the end.
-void note_untold(SessionFault fault, const std::string& title,
-                 const std::vector<std::string>& lines, const std::string& notice) {
+void note_untold(SessionFault fault, const PlayerText& title, const std::vector<PlayerText>& lines,
+                 const std::string& notice) {
     if (note_session_fault(fault, title, lines, notice) && platform::trace_enabled()) {
         platform::write_trace_line(notice);
     }
 }
 
-std::string put_key_into(const std::string& file) {
-    return "To mend it, put the install key with \"Target\" into " + quoted(file) + " (see " +
-           MANUAL + ").";
-}
-
-// The one step that most often gives the launcher its key: a registry file that the search
-// stopped at wants the key (the player chose it, or wrote it); otherwise the game wants
-// installing into the prefix, or its folder naming in the player's own registry file.
-std::vector<std::string> mending_lines(const std::vector<StoreLook>& looks) {
-    const StoreLook* own_file = nullptr;
-    const StoreLook* prefix = nullptr;
-    for (const StoreLook& look : looks) {
-        if (look.kind == StoreKind::registry_file && look.found != NO_SUCH_FILE) {
-            return {put_key_into(look.path)};
-        }
-        if (look.kind == StoreKind::registry_file && own_file == nullptr) {
-            own_file = &look;
-        }
-        if (look.kind == StoreKind::wine_prefix) {
-            prefix = &look;
-        }
-    }
-    if (prefix == nullptr && own_file != nullptr) {
-        return {put_key_into(own_file->path)}; // RERAZOZ_REGISTRY names it
-    }
-    if (!looks.empty() && looks.front().kind == StoreKind::variable &&
-        looks.front().path == "RERAZOZ_REGISTRY") {
-        return {
-            std::string("To mend it, name a registry file in RERAZOZ_REGISTRY, or unset it (see ") +
-            MANUAL + ")."};
+// What mends a root that the store `look` names and that is gone: the game put back, or the
+// store pointed at where it is now.
+std::vector<PlayerText> point_the_store_elsewhere(const StoreLook& look) {
+    if (look.kind == StoreKind::wine_prefix) {
+        const char* chosen = std::getenv("WINEPREFIX");
+        // TRANSLATORS: %s is a Windows folder, C:\Games\Rerazoz; the command follows.
+        return {_("Put the game back there, or tell the launcher where it is now (your folder "
+                  "in place of %s):",
+                  {std::string(EXAMPLE_WINDOWS_FOLDER)}),
+                install_key_command(chosen != nullptr ? chosen : "")};
     }
     return {
-        prefix != nullptr
-            ? "To mend it, install the game with Wine into " + quoted(prefix->path) + ","
-            : "To mend it, install the game with Wine into its default prefix,",
-        own_file != nullptr
-            ? "or name the game's folder in " + quoted(own_file->path) + " (see " + MANUAL + ")."
-            : std::string("or name the game's folder in a registry file (see ") + MANUAL + ")."};
+        _("Put the game back there, or write the folder it is in now into \"%s\".", {look.path})};
+}
+
+// The file in `dir` that `program` names, as the program search takes it (ASCII case ignored,
+// ".exe" added, the exact name first), and what it is; `program` itself where none is there.
+std::string program_file(const std::string& dir, const std::string& program, ByHand& kind) {
+    const std::vector<std::string> names = entries_ignoring_case(dir, {program, program + ".exe"});
+    kind = ByHand::on_path;
+    if (names.empty()) {
+        return program;
+    }
+    std::string name = names.front();
+    for (const std::string& candidate : names) {
+        if (equal_ignoring_ascii_case(candidate, program)) {
+            name = candidate;
+            break;
+        }
+    }
+    const OwnedDescriptor file(
+        ::open((dir + "/" + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    char start[2] = {};
+    const bool windows =
+        file.is_open() && ::read(file.get(), start, 2) == 2 && start[0] == 'M' && start[1] == 'Z';
+    kind = windows ? ByHand::windows : ByHand::native;
+    return name;
+}
+
+// The lines of a program of the game that can't be started: `missing` where none was found
+// for it (`found` empty), else `not_started`, and what to do about either.
+std::vector<PlayerText> not_started_lines(const std::string& found, const PlayerText& missing,
+                                          const PlayerText& not_started) {
+    if (found.empty()) {
+        return {missing, _("Install the game again, or check that the launcher names the folder "
+                           "the game is in (man 6 rerazoz).")};
+    }
+    return {not_started, _("Install the game again; the log says what was tried.")};
 }
 
 } // namespace
 
-std::vector<std::string> registry_alarm_lines() {
-    const std::vector<StoreLook>& looks = stores_looked_in();
-    std::vector<std::string> lines{"The launcher looked for its install key in, in order:"};
-    for (const StoreLook& look : looks) {
-        lines.push_back("  " + store_name(look) + ": " + look.found);
-    }
-    const std::vector<std::string> mending = mending_lines(looks);
-    lines.insert(lines.end(), mending.begin(), mending.end());
-    return lines;
-}
-
-std::string stores_looked_in_line() {
-    std::vector<std::string> parts;
-    for (const StoreLook& look : stores_looked_in()) {
-        parts.push_back(store_name(look) + " (" + look.found + ")");
-    }
-    return "install key looked for in, in order: " +
-           (parts.empty() ? std::string("no store") : joined(parts, ", "));
-}
-
 void note_unenterable_root(const std::string& root, int error) {
-    const std::string store = install_key_store();
-    if (store.empty()) {
+    const std::vector<StoreLook>& looks = stores_looked_in();
+    if (looks.empty() || !looks.back().gave_key) {
         return; // the root is the current directory, after the registry alarm
     }
-    const std::string what =
-        "The game's folder " + quoted(root) + " can't be opened (" + std::strerror(error) + ").";
-    // The launch loop's notice has told it already; the box adds the store.
-    note_session_fault(SessionFault::install_root, "Rerazoz: the game's folder can't be opened",
-                       {what, "It is named by " + store + ".",
-                        "Put the game back there, or set \"Target\" there to where the game is."},
-                       "");
+    const bool no_access = error == EACCES || error == EPERM;
+    std::vector<PlayerText> lines{
+        error == ENOENT || error == ENOTDIR
+            ? _("The game's folder \"%s\" is not there any more.", {root})
+        : no_access
+            ? _("You may not open the game's folder \"%s\".", {root})
+            : _("The game's folder \"%s\" can't be opened: %s.", {root, error_text(error)})};
+    if (no_access) {
+        lines.push_back(_("Allow it, for example with:"));
+        lines.emplace_back(readable_command(root));
+    } else {
+        const std::vector<PlayerText> mending = point_the_store_elsewhere(looks.back());
+        lines.insert(lines.end(), mending.begin(), mending.end());
+    }
+    // The launch loop's own notice has told it already.
+    note_session_fault(SessionFault::install_root, _("Rerazoz: the game's folder can't be opened"),
+                       lines, "");
 }
 
 void note_unwritable_data(const std::string& file) {
     const std::string data = parent_of(file);
+    const std::string name = last_name(file);
     struct stat info {};
-    std::string what;
+    std::vector<PlayerText> lines;
+    std::string why;
     if (::stat(data.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        what = "is missing";
+        why = "is missing";
+        lines = {_("The game's folder \"%s\" has no DATA folder, which the game needs.",
+                   {parent_of(data)}),
+                 _("Install the game again, or check that this is the game's folder.")};
     } else if (::access(data.c_str(), W_OK) != 0) {
-        what = "can't be written";
+        why = "can't be written";
+        lines = {_("You may not write in the game's DATA folder \"%s\".", {data}),
+                 _("Allow it, for example with:"), take_ownership_command(data, true)};
     } else if (file_is_read_only(file)) {
-        what = "holds " + last_name(file) + " read-only";
+        why = "holds " + name + " read-only";
+        lines = {_("The game's file \"%s\" is read-only, and the game must write to it.", {file}),
+                 _("Make it writable, for example with:"),
+                 owned_by_player(file) ? writable_command(file)
+                                       : take_ownership_command(file, false)};
     } else {
         return; // a full disk or the like: the trace tells it
     }
-    const std::string line = "The game's DATA folder " + quoted(data) + " " + what + ":";
-    note_untold(
-        SessionFault::data_folder, "Rerazoz: the game's DATA folder can't be written",
-        {line, "the menu and the launcher leave " + last_name(file) + " there to steer the game.",
-         "Reinstall the game, or let your user write that folder and the files in it."},
-        line.substr(0, line.size() - 1) + ", so " + last_name(file) + " can't be written there");
+    note_untold(SessionFault::data_folder, _("Rerazoz: the game's DATA folder can't be written"),
+                lines,
+                "The game's DATA folder " + quoted(data) + " " + why + ", so " + name +
+                    " can't be written there");
 }
 
 void note_menu_not_started(const std::string& program, const std::string& found,
                            const std::string& current_dir,
                            const std::vector<std::string>& path_dirs) {
     const std::string path = joined(path_dirs, ":");
-    const std::string what =
-        found.empty() ? "The menu program " + quoted(program) +
-                            " was not found in the game's folder " + quoted(current_dir) + ","
-                      : "The menu program " + quoted(found) + " was found but can't be started;";
-    const std::string where =
-        found.empty() ? "nor along PATH: " + path
-                      : "looked for in " + quoted(current_dir) + ", then along PATH: " + path;
-    note_untold(SessionFault::menu_not_started, "Rerazoz: the menu program can't be started",
-                {what, where,
-                 "Check that the game is installed in that folder and that \"Target\" names it."},
-                what + " " + where);
+    note_untold(SessionFault::menu_not_started, _("Rerazoz: the menu program can't be started"),
+                not_started_lines(
+                    found,
+                    _("The game's menu program (%s) is not in the game's folder \"%s\".",
+                      {program, current_dir}),
+                    _("The game's menu program \"%s\" was found but can't be started.", {found})),
+                found.empty() ? "The menu program " + quoted(program) +
+                                    " was not found in the game's folder " + quoted(current_dir) +
+                                    ", nor along PATH: " + path
+                              : "The menu program " + quoted(found) +
+                                    " was found but can't be started; looked for in " +
+                                    quoted(current_dir) + ", then along PATH: " + path);
 }
 
-void note_unusable_program(const std::string& path, const std::string& what) {
-    note_session_fault(SessionFault::damaged_program, "Rerazoz: a game program is damaged",
-                       {"The game's program " + quoted(path), what,
-                        "Copy it again from the game's disc, or install the game again."},
+void note_setup_not_started(const std::string& program, const std::string& found,
+                            const std::string& current_dir) {
+    note_session_fault(
+        SessionFault::setup_not_started, _("Rerazoz: the graphics set-up can't be started"),
+        not_started_lines(found,
+                          _("The game's graphics set-up program (%s) is not in the game's "
+                            "folder \"%s\".",
+                            {program, current_dir}),
+                          _("The game's graphics set-up program \"%s\" was found but can't be "
+                            "started.",
+                            {found})),
+        "");
+}
+
+void note_unusable_program(const std::string& /*path*/, const PlayerText& what) {
+    note_session_fault(SessionFault::damaged_program, _("Rerazoz: a game program is damaged"),
+                       {what, _("Copy it again from the game's disc, or install the game again.")},
                        "");
 }
 
 void note_unreadable_program(const std::string& path) {
-    note_session_fault(SessionFault::damaged_program, "Rerazoz: a game program can't be read",
-                       {"The game's program " + quoted(path),
-                        "is named as a Windows program, but your user can't read it.",
-                        "Give your user read access to the game's files, or install the game "
-                        "again as your user."},
+    note_session_fault(SessionFault::damaged_program, _("Rerazoz: a game program can't be read"),
+                       {_("You may not read the game's program \"%s\".", {path}),
+                        _("Allow it, for example with:"), readable_command(parent_of(path))},
                        "");
 }
 
 void note_spinning_loop(const std::string& programs, const std::string& dir) {
-    note_session_fault(
-        SessionFault::spinning_loop, "Rerazoz: the game keeps ending at once",
-        {programs + " kept ending at once, changing nothing, so the "
-                    "launcher stopped.",
-         "Start it by hand in " + quoted(dir) + " (with Wine for a Windows program) to see why."},
-        "");
+    const PlayerText what =
+        programs == "mymenu" ? _("The game's menu kept ending at once, so the launcher stopped "
+                                 "starting it.")
+        : programs == "gameProject.exe"
+            ? _("The game kept ending at once, so the launcher stopped starting it.")
+        : programs == "mymenu and gameProject.exe"
+            ? _("The game's menu and the game kept ending at once, so the launcher stopped "
+                "starting them.")
+            : _("The game's programs (%s) kept ending at once, so the launcher stopped starting "
+                "them.",
+                {programs});
+    const std::string first = programs.substr(0, programs.find(" and "));
+    ByHand kind{};
+    const std::string file = program_file(dir, first, kind);
+    note_session_fault(SessionFault::spinning_loop, _("Rerazoz: the game keeps ending at once"),
+                       {what, _("To see why, start it by hand in a terminal:"),
+                        start_by_hand_command(dir, file, kind)},
+                       "");
 }
 
-std::vector<std::string> bad_setting_lines(const std::string& name, const std::string& file,
-                                           std::size_t line, const std::string& text,
-                                           const std::string& subject, const std::string& why,
-                                           std::size_t more) {
-    std::vector<std::string> lines{
-        "The setting " + name + " in " + quoted(file) + ", line " + std::to_string(line) + ":",
-        "  " + text, quoted(subject) + " " + why + ".", "No program of the game was started.",
-        std::string("Mend the setting or remove it (see ") + MANUAL + ")."};
-    if (more == 1) {
-        lines.emplace_back("One more setting can't be used; the log names it.");
-    } else if (more > 1) {
-        lines.push_back(std::to_string(more) + " more settings can't be used; the log names them.");
+BoxText bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
+                        const std::string& text, const std::string& subject, const PlayerText& why,
+                        std::size_t more) {
+    std::vector<PlayerText> lines{
+        _("A setting for the game can't be used, so no program of the game was started."),
+        _("Mend the setting %s on line %s of \"%s\", or remove it.",
+          {name, std::to_string(line), file}),
+        "  " + text,
+        // TRANSLATORS: %1$s is the setting's value, %2$s what is wrong with it, a phrase such
+        // as "is not a size WIDTHxHEIGHT (such as 1024x768)" that ends the sentence.
+        _("\"%s\" %s.", {subject, why})};
+    if (more > 0) {
+        lines.push_back(_n("%s more setting can't be used; the log names it.",
+                           "%s more settings can't be used; the log names them.", more,
+                           {std::to_string(more)}));
     }
-    return lines;
+    return {_("Rerazoz: a setting can't be used"), lines};
 }
 
 void show_bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
                           const std::string& text, const std::string& subject,
-                          const std::string& why, std::size_t more) {
-    show_player_box(BAD_SETTING_TITLE,
-                    bad_setting_lines(name, file, line, text, subject, why, more));
+                          const PlayerText& why, std::size_t more) {
+    const BoxText box = bad_setting_box(name, file, line, text, subject, why, more);
+    show_player_box(box.title, box.lines);
 }
 
 } // namespace platform::posix

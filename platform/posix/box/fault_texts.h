@@ -1,6 +1,10 @@
-// The words of the player's boxes and of the notices beside them, in one place, so that every
-// box says the same things the same way: what was wrong, where it was looked for, what to do.
+// The words of the boxes at the end of a session that could not play, in one place, so that
+// every box says the same things the same way: first what happened, in the player's words,
+// then the one thing to do (with the command where one helps), then any detail; the log has
+// the rest. Each also notes the notice for standard error and the log, in English.
 #pragma once
+
+#include "player_box.h"
 
 #include <cstddef>
 #include <string>
@@ -8,19 +12,12 @@
 
 namespace platform::posix {
 
-// The lines below "No Registry- Pathes" on Linux: the stores looked in, in order, with what
-// each held, and the one step that most often mends it.
-std::vector<std::string> registry_alarm_lines();
-
-// The stores looked in for the install key, in order, on one line for the trace.
-std::string stores_looked_in_line();
-
 // Each notes its fault for the session's box. Those whose failure writes no notice of its own
 // (the install root, DATA, the menu program) trace it the first time, and get their notice at
 // the session's end.
 
 // The install root `root` (as the file system names it) can't be entered, for `error`; the
-// registry's store that named it is in the box.
+// box names what to mend in the registry's store that named it.
 void note_unenterable_root(const std::string& root, int error);
 
 // The menu-system file `file` (a native path) can't be written: its folder is missing or
@@ -34,16 +31,21 @@ void note_menu_not_started(const std::string& program, const std::string& found,
                            const std::string& current_dir,
                            const std::vector<std::string>& path_dirs);
 
-// `path`, a program file of the game, can't be used: `what` says why, as the end of a
-// sentence that begins with the file, with its stop ("begins as a Windows program but ...."),
-// or a question ("is empty ...: a failed copy?").
-void note_unusable_program(const std::string& path, const std::string& what);
+// The same for the graphics set-up's run of the set-up program `program`; its failure has
+// been told by a notice already.
+void note_setup_not_started(const std::string& program, const std::string& found,
+                            const std::string& current_dir);
+
+// `path`, a program file of the game, can't be used: `what` is the box's first line, which
+// names the file and says what is wrong with it.
+void note_unusable_program(const std::string& path, const PlayerText& what);
 
 // `path`, a program file of the game named as a Windows program, can't be read by the player,
 // so it can't be started, and nothing else of its name is started in its place.
 void note_unreadable_program(const std::string& path);
 
-// The spinning-loop guard ended the launch loop: `programs` kept ending at once in `dir`.
+// The spinning-loop guard ended the launch loop: `programs` kept ending at once in `dir`
+// (the first words of their command lines, joined by " and ").
 void note_spinning_loop(const std::string& programs, const std::string& dir);
 
 // Shows the box of a setting that can't be used, at once: `name` ("[Wine] Desktop") stands on
@@ -53,13 +55,11 @@ void note_spinning_loop(const std::string& programs, const std::string& dir);
 // started in such a session.
 void show_bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
                           const std::string& text, const std::string& subject,
-                          const std::string& why, std::size_t more);
+                          const PlayerText& why, std::size_t more);
 
 // The title and the lines of that box.
-inline constexpr const char* BAD_SETTING_TITLE = "Rerazoz: a setting can't be used";
-std::vector<std::string> bad_setting_lines(const std::string& name, const std::string& file,
-                                           std::size_t line, const std::string& text,
-                                           const std::string& subject, const std::string& why,
-                                           std::size_t more);
+BoxText bad_setting_box(const std::string& name, const std::string& file, std::size_t line,
+                        const std::string& text, const std::string& subject, const PlayerText& why,
+                        std::size_t more);
 
 } // namespace platform::posix

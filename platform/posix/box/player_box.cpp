@@ -11,6 +11,14 @@ namespace platform::posix {
 namespace {
 
 bool g_shown = false;
+BoxText g_asked;
+
+// The box's own line for lines it leaves out, in the player's language.
+std::string left_out_in_players_language(std::size_t count) {
+    return _n("(%s more line not shown)", "(%s more lines not shown)", count,
+              {std::to_string(count)})
+        .shown;
+}
 
 // How the box went away, after its name in the log's line: in English, as every log line is.
 std::string answer_text(x11::BoxAnswer answer) {
@@ -44,29 +52,34 @@ void trace_box(const std::string& line) {
 
 } // namespace
 
-std::string log_file_line() {
+PlayerText log_file_line() {
     const std::string path = session_log_path();
-    return path.empty() ? std::string() : "The log of this session: " + path;
+    return path.empty() ? PlayerText() : _("The details are in this session's log: %s", {path});
 }
 
-bool show_player_box(const std::string& title, const std::vector<std::string>& lines) {
+bool show_player_box(const PlayerText& title, const std::vector<PlayerText>& lines) {
+    g_asked = {title, lines};
     if (g_shown) {
         return false;
     }
-    const std::string named = "box \"" + title + "\"";
-    std::string text;
+    const std::string named = "box \"" + title.english + "\"";
+    PlayerText text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        text += (i == 0 ? "" : "\n") + lines[i];
+        text = text + (i == 0 ? PlayerText() : PlayerText("\n")) + lines[i];
     }
-    if (const std::string log = log_file_line(); !log.empty()) {
-        text += "\n" + log;
+    if (const PlayerText log = log_file_line(); !log.english.empty()) {
+        text = text + PlayerText("\n") + log;
     }
     // The session so far is in the log before the box is even asked for, in case the display
     // keeps it waiting.
     flush_session_log();
     bool on_screen = false;
-    const std::optional<x11::BoxAnswer> answer =
-        x11::show_alarm_box(text.c_str(), title.c_str(), [&] {
+    const std::optional<x11::BoxAnswer> answer = x11::show_alarm_box(
+        {.text = text.shown,
+         .caption = title.shown,
+         .words = {.button = _("OK").shown, .left_out = left_out_in_players_language},
+         .logged_text = text.english},
+        [&] {
             on_screen = true;
             trace_box(named + " shown");
             // A box can stay up for long: the log holds the session so far meanwhile.
@@ -83,17 +96,25 @@ bool show_player_box(const std::string& title, const std::vector<std::string>& l
     return g_shown;
 }
 
-std::vector<std::string> lines_of(std::string_view text) {
-    const std::vector<std::string_view> lines = split_lines(text);
-    return {lines.begin(), lines.end()};
+std::vector<PlayerText> lines_of(std::string_view text) {
+    std::vector<PlayerText> lines;
+    for (const std::string_view line : split_lines(text)) {
+        lines.emplace_back(std::string(line));
+    }
+    return lines;
 }
 
 bool player_box_shown() {
     return g_shown;
 }
 
+const BoxText& last_asked_box() {
+    return g_asked;
+}
+
 void forget_shown_box() {
     g_shown = false;
+    g_asked = {};
 }
 
 } // namespace platform::posix

@@ -1,7 +1,9 @@
 #include "session_faults.h"
 
+#include "alarm_texts.h"
 #include "platform.h"
 #include "player_box.h"
+#include "root_session.h"
 #include "termination_signals.h"
 
 namespace platform::posix {
@@ -10,8 +12,8 @@ namespace {
 
 struct NotedFault {
     SessionFault fault;
-    std::string title;
-    std::vector<std::string> lines;
+    PlayerText title;
+    std::vector<PlayerText> lines;
     std::string notice;
 };
 
@@ -28,10 +30,23 @@ const NotedFault* first_cause() {
     return first;
 }
 
+// The box for the first cause; in a session started as root for another user, the one that
+// says so, with what went wrong below it.
+BoxText box_for(const NotedFault& first) {
+    if (!started_as_root_for_another_user()) {
+        return {first.title, first.lines};
+    }
+    std::vector<PlayerText> lines = started_as_root_lines();
+    if (!first.lines.empty()) {
+        lines.push_back(first.lines.front());
+    }
+    return {_("Rerazoz: the game was started as root"), lines};
+}
+
 } // namespace
 
-bool note_session_fault(SessionFault fault, const std::string& title,
-                        const std::vector<std::string>& lines, const std::string& notice) {
+bool note_session_fault(SessionFault fault, const PlayerText& title,
+                        const std::vector<PlayerText>& lines, const std::string& notice) {
     for (const NotedFault& noted : g_faults) {
         if (noted.fault == fault) {
             return false;
@@ -52,12 +67,16 @@ bool tell_session_faults() {
         return false;
     }
     const NotedFault* first = first_cause();
-    return first != nullptr && show_player_box(first->title, first->lines);
+    if (first == nullptr) {
+        return false;
+    }
+    const BoxText box = box_for(*first);
+    return show_player_box(box.title, box.lines);
 }
 
 BoxText session_box() {
     const NotedFault* first = first_cause();
-    return first != nullptr ? BoxText{first->title, first->lines} : BoxText{};
+    return first != nullptr ? box_for(*first) : BoxText{};
 }
 
 void forget_session_faults() {

@@ -1,6 +1,7 @@
 #include "box_layout.h"
 
 #include "text_size.h"
+#include "utf8_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,8 @@ int box_font_pixel_size(double dpi, const BoxRect& output) {
 }
 
 BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi,
-                      const BoxRect& output, std::string_view label) {
+                      const BoxRect& output, const BoxWords& words) {
+    const std::string label = drawable_utf8(words.button);
     BoxRect area = output;
     area.width = std::max(1, area.width);
     area.height = std::max(1, area.height);
@@ -112,7 +114,8 @@ BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi
     const int fixed_height = s.margin + s.gap + s.button.height + s.bottom_gap;
     const int max_lines = std::max(1, (s.max_height - fixed_height) / s.line_height);
     const int text_width = std::max(1, s.max_width - 2 * s.margin);
-    BoxLines lines = box_lines(text, text_width, font.width, static_cast<std::size_t>(max_lines));
+    BoxLines lines = box_lines(text, text_width, font.width, static_cast<std::size_t>(max_lines),
+                               words.left_out);
     layout.lines = std::move(lines.lines);
     layout.shortened = lines.shortened;
 
@@ -128,6 +131,7 @@ BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi
     layout.box.x = area.x + (area.width - layout.box.width) / 2;
     layout.box.y = area.y + (area.height - layout.box.height) / 2;
     place_button(layout, s, font, label);
+    layout.label = label;
     return layout;
 }
 

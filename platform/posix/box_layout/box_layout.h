@@ -7,6 +7,7 @@
 #include "box_lines.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,8 @@ struct BoxLayout {
     int text_x = 0;     // in the box, where every line starts
     int first_baseline = 0;
     int line_height = 0;
-    BoxRect button; // in the box
+    BoxRect button;    // in the box
+    std::string label; // on the button, in valid UTF-8
     int label_x = 0;
     int label_baseline = 0;
     // Some of the text is not shown as it is: a path shortened, a line cut, lines left out.
@@ -44,6 +46,13 @@ struct BoxLayout {
 };
 
 inline constexpr std::string_view BUTTON_LABEL = "OK";
+
+// The box's own words, in the language of its text: the button's label, and the line that
+// stands for `count` lines left out.
+struct BoxWords {
+    std::string button{BUTTON_LABEL};
+    std::function<std::string(std::size_t count)> left_out = left_out_line;
+};
 
 // The box holds at least this many lines on any output: where its text at the desktop's dpi
 // would leave room for fewer, it is drawn smaller.
@@ -62,11 +71,11 @@ int box_font_pixel_size(double dpi, const BoxRect& output);
 //
 // The box, centred on the output, leaves room around it for the window manager's frame. Its
 // lines are wrapped to fit it (see wrap_line). Where they are more than the output holds, the
-// box shows the first lines, then left_out_line for the lines not shown whole, then the last
+// box shows the first lines, then `words.left_out` for the lines not shown whole, then the last
 // line (which says where the rest is, or what to do); where a single line is that long, as
 // many of its lines as fit, the last cut. The button is always inside the box, and the box
-// inside the output, whatever the text.
+// inside the output, whatever the text; its label is `words.button`.
 BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi,
-                      const BoxRect& output, std::string_view label = BUTTON_LABEL);
+                      const BoxRect& output, const BoxWords& words = {});
 
 } // namespace platform::posix

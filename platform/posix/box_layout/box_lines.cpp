@@ -118,7 +118,7 @@ std::string left_out_line(std::size_t count) {
 }
 
 BoxLines box_lines(std::string_view text, int width, const TextWidth& measure,
-                   std::size_t max_lines) {
+                   std::size_t max_lines, const std::function<std::string(std::size_t)>& left_out) {
     max_lines = std::max<std::size_t>(max_lines, 1);
     const std::vector<std::string_view> sources = split_lines(text);
     Laid laid(width, measure);
@@ -150,7 +150,7 @@ BoxLines box_lines(std::string_view text, int width, const TextWidth& measure,
     if (head.ended_inside) {
         mark_cut(out.lines.back(), width, measure);
     }
-    out.lines.push_back(left_out_line(last - head.whole));
+    out.lines.push_back(drawable_utf8(left_out(last - head.whole)));
     if (measure(out.lines.back()) > width) {
         out.lines.back() = cut_to_width(out.lines.back(), width, measure);
     }

@@ -145,11 +145,22 @@ class Wrapper {
 } // namespace
 
 bool is_path_word(std::string_view word) {
-    const std::size_t start = word.find_first_not_of("\"'([{<");
-    if (start == std::string_view::npos) {
-        return false;
+    // The opening quotes of the boxes' languages ("„", "“", "«", "‚", "‘", "‹") and the
+    // no-break spaces that French sets inside its guillemets, besides ASCII's.
+    constexpr std::string_view OPENINGS[] = {"\xE2\x80\x9E", "\xE2\x80\x9C", "\xC2\xAB",
+                                             "\xE2\x80\x9A", "\xE2\x80\x98", "\xE2\x80\xB9",
+                                             "\xC2\xA0",     "\xE2\x80\xAF"};
+    for (bool skipped = true; skipped;) {
+        skipped = false;
+        const std::size_t start = word.find_first_not_of("\"'([{<");
+        word.remove_prefix(start == std::string_view::npos ? word.size() : start);
+        for (const std::string_view opening : OPENINGS) {
+            if (word.starts_with(opening)) {
+                word.remove_prefix(opening.size());
+                skipped = true;
+            }
+        }
     }
-    word.remove_prefix(start);
     return word.starts_with('/') || word.starts_with("~/");
 }
 

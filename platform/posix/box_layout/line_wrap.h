@@ -17,7 +17,8 @@ using TextWidth = std::function<int(std::string_view)>;
 // What a cut leaves in place of the text it took away.
 inline constexpr std::string_view CUT_MARK = "...";
 
-// A word that names a path: after any opening quote or bracket, it begins with "/" or "~/".
+// A word that names a path: after any opening quotes or brackets (ASCII's, or those of the
+// boxes' languages, with a no-break space), it begins with "/" or "~/".
 // Such a word is shortened in its middle rather than broken, as its start says where and its
 // end what; the session's log has it whole.
 bool is_path_word(std::string_view word);

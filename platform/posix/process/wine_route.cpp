@@ -2,6 +2,7 @@
 
 #include "ascii_case.h"
 #include "codepage.h"
+#include "commands.h"
 #include "fault_texts.h"
 #include "owned_descriptor.h"
 #include "platform.h"
@@ -21,7 +22,6 @@ namespace platform::posix {
 namespace {
 
 constexpr const char* WINE_VARIABLE = "RERAZOZ_WINE";
-constexpr const char* MISSING_WINE_CAPTION = "Rerazoz: Wine is needed";
 
 // The Program in effect: RERAZOZ_WINE's when that is set and not empty, else the settings'.
 std::optional<Setting> wine_setting() {
@@ -43,28 +43,28 @@ std::string shown_path(const std::string& path) {
     return dir.empty() ? path : dir + (dir.ends_with('/') ? "" : "/") + relative;
 }
 
-std::string file_name(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The line on standard error every time, and the message box once in the launcher's run, that
-// say `program` needs Wine: `why` ends the line, `box_reason` the box's second sentence.
+// say `program` needs Wine: `why` ends the line; `lines` are the box's.
 void tell_wine_needed(const std::string& program, const std::string& why,
-                      const std::string& box_reason) {
+                      const std::vector<PlayerText>& lines) {
     platform::write_notice_line("\"" + shown_path(program) +
                                 "\" is a Windows program: Wine is needed to run it, and " + why);
     // Shown at the failure, before the launch loop goes on: the session's one box, so the
     // next try of the same program, at once, stands in the way of nothing.
-    show_player_box(MISSING_WINE_CAPTION,
-                    lines_of(file_name(program) +
-                             " is a Windows program.\nWine is needed to run it, and " +
-                             box_reason));
+    show_player_box(_("Rerazoz: Wine is needed"), lines);
+}
+
+// What mends a Wine program that the player named and that can't be run: the setting, which
+// `named` names (RERAZOZ_WINE, or the settings file's line).
+std::vector<PlayerText> mend_the_setting(const std::string& named) {
+    return {_("Correct that path where you set it for the game, or remove the setting to use the "
+              "Wine that is installed."),
+            _("It is set by %s.", {named})};
 }
 
 // For a start that failed as a missing file although `wine` is there, the interpreter that its
 // "#!" line names, which is what is missing; "" otherwise.
-std::string interpreter_note(const std::string& wine, int error) {
+std::string missing_interpreter(const std::string& wine, int error) {
     if (error != ENOENT) {
         return "";
     }
@@ -83,7 +83,7 @@ std::string interpreter_note(const std::string& wine, int error) {
     if (from == std::string_view::npos || to == std::string_view::npos) {
         return "";
     }
-    return " (its interpreter \"" + std::string(line.substr(from, to - from)) + "\")";
+    return std::string(line.substr(from, to - from));
 }
 
 bool has_high_bytes(const std::string& text) {
@@ -152,22 +152,45 @@ void trace_windows_start(const std::string& program, const std::string& wine) {
 
 void report_missing_wine(const std::string& program) {
     const std::optional<Setting> named = wine_setting();
-    const std::string why =
-        named ? named_by(*named) + " (\"" + named->value + "\") names no program that can be run"
-              : "no \"wine\" was found along PATH; install Wine, or set " +
-                    std::string(WINE_VARIABLE) + " to the Wine program";
-    tell_wine_needed(program, why,
-                     "none was found.\nInstall Wine, or set " + std::string(WINE_VARIABLE) +
-                         " to the Wine program.");
+    if (named) {
+        std::vector<PlayerText> lines{
+            _("The Wine program \"%s\" that the game is set to use is not there, or can't be run.",
+              {named->value})};
+        const std::vector<PlayerText> mending = mend_the_setting(named_by(*named));
+        lines.insert(lines.end(), mending.begin(), mending.end());
+        tell_wine_needed(program,
+                         named_by(*named) + " (\"" + named->value +
+                             "\") names no program that can be run",
+                         lines);
+        return;
+    }
+    tell_wine_needed(program,
+                     "no \"wine\" was found along PATH; install Wine, or set " +
+                         std::string(WINE_VARIABLE) + " to the Wine program",
+                     {_("The game's programs are Windows programs, and Wine, which runs them, is "
+                        "not installed."),
+                      _("Install Wine; on Debian and Ubuntu with:"), wine_install_command()});
 }
 
 void report_failed_wine(const std::string& program, const std::string& wine, int error) {
     const std::optional<Setting> named = wine_setting();
-    const std::string source = named ? "from " + named_by(*named) : std::string("found along PATH");
-    const std::string failure = std::strerror(error) + interpreter_note(wine, error);
-    tell_wine_needed(
-        program, "the Wine program \"" + wine + "\" (" + source + ") can't be started: " + failure,
-        "\"" + wine + "\" can't be started:\n" + failure + ".");
+    const std::string source = named ? "from " + named_by(*named) : "found along PATH";
+    const std::string interpreter = missing_interpreter(wine, error);
+    std::vector<PlayerText> lines{
+        interpreter.empty()
+            ? _("Wine (\"%s\") is installed but can't be started: %s.", {wine, error_text(error)})
+            : _("Wine (\"%s\") is installed but can't be started: %s (its interpreter \"%s\").",
+                {wine, error_text(error), interpreter})};
+    const std::vector<PlayerText> mending =
+        named ? mend_the_setting(named_by(*named))
+              : std::vector<PlayerText>{_("Install Wine again; on Debian and Ubuntu with:"),
+                                        wine_reinstall_command()};
+    lines.insert(lines.end(), mending.begin(), mending.end());
+    tell_wine_needed(program,
+                     "the Wine program \"" + wine + "\" (" + source +
+                         ") can't be started: " + std::strerror(error) +
+                         (interpreter.empty() ? "" : " (its interpreter \"" + interpreter + "\")"),
+                     lines);
 }
 
 void report_damaged_program(const std::string& program) {
@@ -175,9 +198,9 @@ void report_damaged_program(const std::string& program) {
                                 "\" can't be started: it begins as a Windows program (\"MZ\") "
                                 "but holds no Windows program header that can be loaded (cut "
                                 "off or damaged)");
-    note_unusable_program(shown_path(program),
-                          "begins as a Windows program but can't be loaded: it is cut off or "
-                          "damaged.");
+    note_unusable_program(
+        shown_path(program),
+        _("The game's program \"%s\" is damaged: it is cut off or broken.", {shown_path(program)}));
 }
 
 void report_not_a_program(const std::string& program) {
@@ -188,10 +211,12 @@ void report_not_a_program(const std::string& program) {
         (empty ? "is empty"
                : "is no program (not a Windows one, nor an ELF program or a \"#!\" script)") +
         ", so nothing else of its name is started in its place");
-    note_unusable_program(shown_path(program),
-                          empty ? "is empty where a Windows program should be: a failed copy?"
-                                : "is named as a Windows program but is not a program: a failed "
-                                  "copy?");
+    note_unusable_program(
+        shown_path(program),
+        empty ? _("The game's program \"%s\" is an empty file, as a failed copy leaves it.",
+                  {shown_path(program)})
+              : _("The game's program \"%s\" holds no program, as a failed copy leaves it.",
+                  {shown_path(program)}));
 }
 
 void report_unreadable_program(const std::string& program) {

@@ -15,6 +15,11 @@ enum class StoreKind {
 
 // What a store holds when its file is not there at all.
 inline constexpr const char* NO_SUCH_FILE = "no such file";
+// What a Wine prefix holds when its folder is not there, and when the game is not installed in
+// it: the prefixes that want the game installed, where the others want mending.
+inline constexpr const char* NO_SUCH_FOLDER = "no such folder";
+inline constexpr const char* NOT_INSTALLED_THERE =
+    "no install key (the game is not installed there)";
 
 struct StoreLook {
     StoreKind kind;

@@ -17,53 +17,73 @@ std::string name_of(Key key) {
     return std::string("[") + name.section + "] " + name.key;
 }
 
+// Each why is the end of a sentence that begins with the setting's value in quotes.
+
 // Why `value` names no program to start; empty when it names one.
-std::string why_no_program(const std::string& value) {
+PlayerText why_no_program(const std::string& value) {
     const std::optional<std::string> path = with_home(value);
     if (!path) {
-        return "begins with \"~/\", and there is no HOME";
+        return _("begins with \"~/\", and there is no HOME");
     }
     if (path->find('/') != std::string::npos && !path->starts_with('/')) {
-        return "is a path that begins neither with \"/\" nor with \"~/\"";
+        return _("is a path that begins neither with \"/\" nor with \"~/\"");
     }
     if (!find_command(*path)) {
-        return path->starts_with('/') ? "names no program that can be run"
-                                      : "names no program that can be run along PATH";
+        return path->starts_with('/') ? _("names no program that can be run")
+                                      : _("names no program that can be run along PATH");
     }
-    return "";
+    return {};
 }
 
-std::string why_no_prefix(const std::string& value) {
+PlayerText why_no_prefix(const std::string& value) {
     const std::optional<std::string> path = with_home(value);
     if (!path) {
-        return "begins with \"~/\", and there is no HOME";
+        return _("begins with \"~/\", and there is no HOME");
     }
     if (!path->starts_with('/')) {
-        return "is a path that begins neither with \"/\" nor with \"~/\"";
+        return _("is a path that begins neither with \"/\" nor with \"~/\"");
     }
     if (const std::optional<std::string> why = why_not_players_prefix(*path)) {
-        return *why == NO_PREFIX_DIRECTORY ? "is no directory" : "is a directory of another user";
+        return *why == NO_PREFIX_DIRECTORY ? _("is no directory")
+                                           : _("is a directory of another user");
     }
-    return "";
+    return {};
 }
 
-std::string why_no_wrapper(const std::string& value) {
+// A wrapper whose first word names no program: the sentence whole, so that each language can
+// put its words in its own order.
+PlayerText why_no_wrapper(const std::string& value) {
     const ShellWords words = split_shell_words(value);
-    if (!words.error.empty()) {
+    if (!words.error.english.empty()) {
         return words.error;
     }
     if (words.words.empty()) {
-        return "";
+        return {};
     }
-    const std::string why = why_no_program(words.words.front());
-    return why.empty() ? "" : "begins with \"" + words.words.front() + "\", which " + why;
+    const std::string& first = words.words.front();
+    const std::optional<std::string> path = with_home(first);
+    if (!path) {
+        return _("begins with \"%s\", which begins with \"~/\", and there is no HOME", {first});
+    }
+    if (path->find('/') != std::string::npos && !path->starts_with('/')) {
+        return _("begins with \"%s\", which is a path that begins neither with \"/\" nor with "
+                 "\"~/\"",
+                 {first});
+    }
+    if (!find_command(*path)) {
+        return path->starts_with('/')
+                   ? _("begins with \"%s\", which names no program that can be run", {first})
+                   : _("begins with \"%s\", which names no program that can be run along PATH",
+                       {first});
+    }
+    return {};
 }
 
-std::string why_no_desktop(const std::string& value) {
+PlayerText why_no_desktop(const std::string& value) {
     int width = 0;
     int height = 0;
-    return desktop_size(value, width, height) ? ""
-                                              : "is not a size WIDTHxHEIGHT (such as 1024x768)";
+    return desktop_size(value, width, height) ? PlayerText()
+                                              : _("is not a size WIDTHxHEIGHT (such as 1024x768)");
 }
 
 bool is_variable_name(const std::string& name) {
@@ -81,24 +101,25 @@ bool is_variable_name(const std::string& name) {
     return true;
 }
 
-std::string why_no_variable(const std::string& name) {
+// The end of a sentence that begins with the variable's name in quotes.
+PlayerText why_no_variable(const std::string& name) {
     if (!is_variable_name(name)) {
-        return "is no name an environment variable can have (letters, digits and \"_\", "
-               "not a digit first)";
+        return _("is no name an environment variable can have (letters, digits and \"_\", "
+                 "not a digit first)");
     }
     if (name == "WINEPREFIX") {
-        return "is set by [Wine] Prefix";
+        return _("is set by [Wine] Prefix");
     }
     if (name == "WINEDLLOVERRIDES") {
-        return "is set by [Wine] DllOverrides";
+        return _("is set by [Wine] DllOverrides");
     }
     if (name == "RERAZOZ_WINE") {
-        return "is set by [Wine] Program";
+        return _("is set by [Wine] Program");
     }
-    return "";
+    return {};
 }
 
-std::string why_bad(Key key, const std::string& value) {
+PlayerText why_bad(Key key, const std::string& value) {
     switch (key) {
     case Key::program:
         return why_no_program(value);
@@ -111,7 +132,7 @@ std::string why_bad(Key key, const std::string& value) {
     case Key::dll_overrides:
         break; // Wine's to read: it passes over what it can't
     }
-    return "";
+    return {};
 }
 
 bool side(std::string_view text, int& out) {
@@ -139,14 +160,14 @@ std::vector<BadSetting> bad_settings(const Settings& in_effect) {
             continue;
         }
         const Key key = static_cast<Key>(i);
-        std::string why = why_bad(key, setting->value);
-        if (!why.empty()) {
+        PlayerText why = why_bad(key, setting->value);
+        if (!why.english.empty()) {
             bad.push_back({name_of(key), *setting, std::move(why)});
         }
     }
     for (const NamedSetting& named : in_effect.environment) {
-        std::string why = why_no_variable(named.name);
-        if (!why.empty()) {
+        PlayerText why = why_no_variable(named.name);
+        if (!why.english.empty()) {
             bad.push_back({std::string("[") + ENVIRONMENT_SECTION + "] " + named.name,
                            named.setting, std::move(why)});
         }

@@ -3,6 +3,7 @@
 // asked for.
 #pragma once
 
+#include "player_text.h"
 #include "settings.h"
 
 #include <string>
@@ -13,7 +14,9 @@ namespace platform::posix {
 struct BadSetting {
     std::string name; // "[Wine] Desktop", "[Environment] 1FOO"
     Setting setting;
-    std::string why; // the end of a sentence that begins with the value: "is not ..."
+    // The end of a sentence that begins with the value: "is not ...", in English and in the
+    // player's language.
+    PlayerText why;
 };
 
 // The settings in effect (see in_effect) that can't be used, in the order of Key, then of

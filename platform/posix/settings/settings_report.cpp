@@ -74,7 +74,7 @@ void tell_session_settings() {
     for (const BadSetting& setting : bad) {
         platform::write_notice_line("setting " + setting.name + "=" + setting.setting.value +
                                     " from " + origin_of(setting.setting) + ": " +
-                                    quoted(subject_of(setting)) + " " + setting.why +
+                                    quoted(subject_of(setting)) + " " + setting.why.english +
                                     "; no program of the game is started");
     }
     if (bad.empty()) {

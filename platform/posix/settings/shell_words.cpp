@@ -22,13 +22,13 @@ class Splitter {
     explicit Splitter(std::string_view text) : text_(text) {}
 
     ShellWords run() {
-        while (at_ < text_.size() && result_.error.empty()) {
+        while (at_ < text_.size() && result_.error.english.empty()) {
             step();
         }
-        if (result_.error.empty() && in_word_) {
+        if (result_.error.english.empty() && in_word_) {
             result_.words.push_back(word_);
         }
-        if (!result_.error.empty()) {
+        if (!result_.error.english.empty()) {
             result_.words.clear();
         }
         return std::move(result_);
@@ -46,8 +46,11 @@ class Splitter {
         } else if (c == '\\') {
             escaped();
         } else if (is_operator(c)) {
-            result_.error = std::string("holds the shell's operator \"") + c +
-                            "\", and no shell runs the wrapper (quote it to pass it on)";
+            // TRANSLATORS: the end of a sentence that begins with a wrapper's command line in
+            // quotes; %s is one of the shell's operators, such as "|".
+            result_.error = _("holds the shell's operator \"%s\", and no shell runs the wrapper "
+                              "(quote it to pass it on)",
+                              {std::string(1, c)});
         } else {
             add(c);
         }
@@ -55,7 +58,7 @@ class Splitter {
 
     void escaped() {
         if (at_ == text_.size()) {
-            result_.error = "ends in a backslash";
+            result_.error = _("ends in a backslash");
             return;
         }
         const char next = text_[at_++];
@@ -81,8 +84,8 @@ class Splitter {
             }
             word_ += c;
         }
-        result_.error = std::string("has a ") + (quote == '"' ? "double" : "single") + " quote (" +
-                        quote + ") that is never closed";
+        result_.error = quote == '"' ? _("has a double quote (\") that is never closed")
+                                     : _("has a single quote (') that is never closed");
     }
 
     void add(char c) {

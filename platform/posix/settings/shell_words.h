@@ -2,6 +2,8 @@
 // run: the player's wrapper command ("gamemoderun mangohud --dlsym").
 #pragma once
 
+#include "player_text.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +12,9 @@ namespace platform::posix {
 
 struct ShellWords {
     std::vector<std::string> words;
-    std::string error; // empty when the text splits; else why not, as the end of a sentence
+    // Empty when the text splits; else why not, as the end of a sentence that begins with the
+    // text ("has a double quote ..."), in English and in the player's language.
+    PlayerText error;
 };
 
 // The words of `text`: blanks (space, tab, line break) between words; single quotes keep

@@ -73,7 +73,7 @@ const char* source_name(DpiSource source) {
 
 // The font, its size and the box's place, in the trace; and where the box had to leave
 // something out, its whole text, so that the session's log has what the box could not show.
-void trace_look(const AlarmBoxLook& look, std::string_view text) {
+void trace_look(const AlarmBoxLook& look, const AlarmBoxText& words) {
     if (!platform::trace_enabled()) {
         return;
     }
@@ -89,6 +89,7 @@ void trace_look(const AlarmBoxLook& look, std::string_view text) {
         return;
     }
     platform::write_trace_line("box: its text, shortened on the screen, in full:");
+    std::string_view text = words.logged_text;
     for (;;) {
         const std::size_t end = text.find('\n');
         platform::write_trace_line("box:   " + std::string(text.substr(0, end)));
@@ -108,12 +109,12 @@ unsigned long colour(const Connection& c, unsigned short grey, unsigned long fal
                : fallback;
 }
 
-bool create_box(Box& box, std::string_view text, const char* caption) {
+bool create_box(Box& box, const AlarmBoxText& words) {
     const auto& x = box.connection.xlib();
     Display* display = box.connection.display();
     const int screen = DefaultScreen(display);
-    box.look = look_of_alarm_box(box.connection, text, desktop_font_sources());
-    trace_look(box.look, text);
+    box.look = look_of_alarm_box(box.connection, words.text, desktop_font_sources(), words.words);
+    trace_look(box.look, words);
     box.colours = {colour(box.connection, 0xD400, WhitePixel(display, screen)),
                    {BlackPixel(display, screen), 0, 0, 0}};
     box.protocols = x.intern_atom(display, "WM_PROTOCOLS", False);
@@ -133,7 +134,7 @@ bool create_box(Box& box, std::string_view text, const char* caption) {
                           static_cast<unsigned short>(place.width),
                           static_cast<unsigned short>(place.height)};
     set_window_properties(box.connection, box.window,
-                          {.title = caption,
+                          {.title = std::string(words.caption),
                            .instance_name = "rerazoz",
                            .class_name = "Rerazoz",
                            .area = area,
@@ -177,7 +178,7 @@ void draw(const Box& box) {
                          static_cast<unsigned>(std::max(1, b.height - 1 - 2 * i)));
     }
     font.draw(box.window, box.gc, box.colours.ink, layout.label_x, layout.label_baseline,
-              BUTTON_LABEL);
+              layout.label);
 }
 
 bool on_button(const Box& box, int x, int y) {
@@ -277,12 +278,12 @@ BoxAnswer wait_for_dismissal(Box& box) {
 } // namespace
 
 AlarmBoxLook look_of_alarm_box(const Connection& c, std::string_view text,
-                               const FontSources& sources) {
+                               const FontSources& sources, const BoxWords& words) {
     AlarmBoxLook look;
     look.dpi = screen_text_dpi(c);
     const BoxRect output = primary_output(c);
     look.font = open_box_font(c, box_font_pixel_size(look.dpi.dpi, output), sources);
-    look.layout = lay_out_box(text, look.font->measure(), look.dpi.dpi, output);
+    look.layout = lay_out_box(text, look.font->measure(), look.dpi.dpi, output, words);
     return look;
 }
 
@@ -290,7 +291,7 @@ AlarmBoxLook look_of_alarm_box(const Connection& c, std::string_view text,
 // and its going with the connection's close) are bounded as the display's record is, so that a
 // frozen server can't hold a launcher told to end; the player's own answer is waited for
 // without limit, as a signal to end takes the box away.
-std::optional<BoxAnswer> show_alarm_box(const char* text, const char* caption,
+std::optional<BoxAnswer> show_alarm_box(const AlarmBoxText& words,
                                         const std::function<void()>& shown) {
     std::optional<XAnswerBound> bound;
     bound.emplace("box", " without its box");
@@ -299,7 +300,7 @@ std::optional<BoxAnswer> show_alarm_box(const char* text, const char* caption,
         return std::nullopt;
     }
     Box box(*connection);
-    if (!create_box(box, text ? text : "", caption ? caption : "Error")) {
+    if (!create_box(box, words)) {
         return BoxAnswer::display_lost;
     }
     const BoxPlacement placement = place_box_for_player(*connection, box.window);
@@ -312,6 +313,16 @@ std::optional<BoxAnswer> show_alarm_box(const char* text, const char* caption,
     bound.emplace("box", " without closing its box");
     close_box(box);
     return answer;
+}
+
+std::optional<BoxAnswer> show_alarm_box(const char* text, const char* caption,
+                                        const std::function<void()>& shown) {
+    const std::string_view shown_text = text != nullptr ? text : "";
+    return show_alarm_box({.text = shown_text,
+                           .caption = caption != nullptr ? caption : "Error",
+                           .words = {},
+                           .logged_text = shown_text},
+                          shown);
 }
 
 } // namespace platform::posix::x11

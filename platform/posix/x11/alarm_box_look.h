@@ -19,8 +19,9 @@ struct AlarmBoxLook {
 };
 
 // The box for `text` on `c`: the dpi from screen_text_dpi, the first font of `sources` at the
-// size for it, and the layout of `text` in that font for the primary output.
+// size for it, and the layout of `text` and of the box's own `words` in that font for the
+// primary output.
 AlarmBoxLook look_of_alarm_box(const Connection& c, std::string_view text,
-                               const FontSources& sources);
+                               const FontSources& sources, const BoxWords& words = {});
 
 } // namespace platform::posix::x11

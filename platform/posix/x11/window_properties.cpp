@@ -1,5 +1,7 @@
 #include "window_properties.h"
 
+#include "utf8_text.h"
+
 #include <X11/Xatom.h>
 
 #include <cstring>
@@ -12,10 +14,33 @@ Atom atom(const Connection& c, const char* name) {
     return c.xlib().intern_atom(c.display(), name, False);
 }
 
+// `text` (UTF-8, any bytes) in Latin-1, which WM_NAME holds as a STRING: each character beyond
+// it a "?". A window manager that reads _NET_WM_NAME shows the title whole.
+std::string latin1_of(std::string_view text) {
+    const std::string valid = drawable_utf8(text);
+    std::string latin1;
+    for (std::size_t at = 0; at < valid.size();) {
+        const char32_t c = decode_code_point(valid, at);
+        latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
+    }
+    return latin1;
+}
+
+void set_utf8_text(const Connection& c, Window window, const char* property,
+                   const std::string& text) {
+    c.xlib().change_property(c.display(), window, atom(c, property), atom(c, "UTF8_STRING"), 8,
+                             PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                             static_cast<int>(text.size()));
+}
+
 void set_names(const Connection& c, Window window, const WindowProperties& p) {
     const auto& x = c.xlib();
-    x.store_name(c.display(), window, p.title.c_str());
-    x.set_icon_name(c.display(), window, p.title.c_str());
+    const std::string latin1 = latin1_of(p.title);
+    x.store_name(c.display(), window, latin1.c_str());
+    x.set_icon_name(c.display(), window, latin1.c_str());
+    const std::string utf8 = drawable_utf8(p.title);
+    set_utf8_text(c, window, "_NET_WM_NAME", utf8);
+    set_utf8_text(c, window, "_NET_WM_ICON_NAME", utf8);
     // XClassHint takes writable texts, though Xlib only reads them.
     std::string instance_name = p.instance_name;
     std::string class_name = p.class_name;

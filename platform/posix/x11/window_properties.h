@@ -11,7 +11,7 @@
 namespace platform::posix::x11 {
 
 struct WindowProperties {
-    std::string title;
+    std::string title; // UTF-8
     // WM_CLASS: instance and class name.
     std::string instance_name;
     std::string class_name;
@@ -34,7 +34,8 @@ struct WindowProperties {
     int gravity = NorthWestGravity;
 };
 
-// Sets the names (WM_NAME, WM_ICON_NAME, WM_CLASS), the owner (WM_CLIENT_MACHINE,
+// Sets the names (WM_NAME and WM_ICON_NAME in Latin-1, _NET_WM_NAME and _NET_WM_ICON_NAME
+// in UTF-8, WM_CLASS), the owner (WM_CLIENT_MACHINE,
 // _NET_WM_PID), the size hints, the input hint, the window type, the decorations and the
 // states. Of the protocols only WM_DELETE_WINDOW, never the ping nor WM_TAKE_FOCUS: the
 // launcher reads no events on its backdrop, and a window manager must neither kill it for a

@@ -6,6 +6,10 @@
 
 namespace platform::posix::x11 {
 
+std::optional<BoxAnswer> show_alarm_box(const AlarmBoxText&, const std::function<void()>&) {
+    return std::nullopt;
+}
+
 std::optional<BoxAnswer> show_alarm_box(const char*, const char*, const std::function<void()>&) {
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
-// The lines below "No Registry- Pathes" on Linux: every store the search looked in, in its
-// order, with what each held, and the one step that mends it, naming the right file.
-#include "fault_texts.h"
+// What the search for the install key looked in, for the log, and the lines below "No Registry-
+// Pathes" on Linux: what kept the launcher from its key and the one step that mends it, naming
+// the right file or prefix.
+#include "alarm_texts.h"
 #include "platform.h"
 #include "scratch_dir.h"
 #include "store_lookup.h"
@@ -25,7 +26,7 @@ const std::string MACHINE_STORE = "/etc/rerazoz/rerazoz.reg";
 // What a search in one setting of the environment looked in and what the alarm then says.
 struct Search {
     std::vector<std::string> looks; // "name: found"
-    std::vector<std::string> alarm;
+    std::vector<std::string> alarm; // in English
     std::string trace;
     std::string key_store;
 };
@@ -45,7 +46,9 @@ Search search(const ScratchDir& dir, std::optional<std::string> registry) {
     for (const StoreLook& look : stores_looked_in()) {
         found.looks.push_back(store_name(look) + ": " + look.found);
     }
-    found.alarm = registry_alarm_lines();
+    for (const PlayerText& line : registry_alarm_lines()) {
+        found.alarm.push_back(line.english);
+    }
     found.trace = stores_looked_in_line();
     found.key_store = install_key_store();
     return found;
@@ -64,57 +67,83 @@ class RegistryAlarm : public testing::Test {
 };
 
 TEST_F(RegistryAlarm, NamesEveryStoreInOrderAndTheStepThatMendsIt) {
-    const std::string user = dir_ / "config/rerazoz/rerazoz.reg";
     struct Case {
         const char* what;
         std::optional<std::string> registry;                    // RERAZOZ_REGISTRY
         std::vector<std::pair<std::string, std::string>> files; // written first
-        // The install-into-the-prefix step has a second line, the "or".
         std::vector<std::string> looks;
-        std::string mending; // the first line of the step
+        std::vector<std::string> alarm;
     };
     const std::string machine = "the registry file \"" + MACHINE_STORE + "\": no such file";
     const std::string user_missing =
         "the registry file " + quoted("config/rerazoz/rerazoz.reg") + ": no such file";
-    const std::string install_into =
-        "To mend it, install the game with Wine into " + quoted("wine") + ",";
+    const std::string the_command =
+        "WINEPREFIX=" + dir_ / "wine" +
+        " wine reg add 'HKLM\\Software\\Zadorive\\Rerazoz' /reg:32 /v Target /d "
+        "'C:\\Games\\Rerazoz' /f";
+    const std::vector<std::string> install_or_point = {
+        "Install the game with Wine, or tell the launcher where it is (your folder in place of "
+        "C:\\Games\\Rerazoz):",
+        the_command};
+    auto with = [](std::string first, const std::vector<std::string>& rest) {
+        std::vector<std::string> lines{std::move(first)};
+        lines.insert(lines.end(), rest.begin(), rest.end());
+        return lines;
+    };
+    const std::string write_into = "Write the game's folder into it, as \"man 6 rerazoz\" shows.";
     const Case cases[] = {
         {"nothing anywhere",
          std::nullopt,
          {},
          {user_missing, machine, "the Wine prefix " + quoted("wine") + ": no such folder"},
-         install_into},
+         with("The game is not installed in Wine (in " + quoted("wine") +
+                  "), and no registry file names its folder.",
+              install_or_point)},
         {"a prefix without the game",
          std::nullopt,
          {{"wine/system.reg", HIVE}},
          {user_missing, machine,
           "the Wine prefix " + quoted("wine") +
               ": no install key (the game is not installed there)"},
-         install_into},
+         with("The game is not installed in Wine (in " + quoted("wine") +
+                  "), and no registry file names its folder.",
+              install_or_point)},
+        {"a prefix whose hive is no hive",
+         std::nullopt,
+         {{"wine/system.reg", "not a hive\n"}},
+         {user_missing, machine,
+          "the Wine prefix " + quoted("wine") + ": its system.reg is not a Wine registry file"},
+         with("The game's entry in Wine (in " + quoted("wine") + ") can't be used.",
+              install_or_point)},
         {"the player's own file without the key",
          std::nullopt,
          {{"config/rerazoz/rerazoz.reg", REG_HEADER}},
          {"the registry file " + quoted("config/rerazoz/rerazoz.reg") + ": no install key"},
-         "To mend it, put the install key with \"Target\" into \"" + user +
-             "\" (see man 6 rerazoz)."},
+         {"The registry file " + quoted("config/rerazoz/rerazoz.reg") +
+              " does not say where the game is installed.",
+          write_into}},
         {"RERAZOZ_REGISTRY naming a missing file",
          dir_ / "chosen.reg",
          {},
          {"the registry file " + quoted("chosen.reg") + ": no such file"},
-         "To mend it, put the install key with \"Target\" into " + quoted("chosen.reg") +
-             " (see man 6 rerazoz)."},
+         {"The registry file " + quoted("chosen.reg") +
+              ", which the launcher was told to read, is not there.",
+          "Create it with the game's folder in it, as \"man 6 rerazoz\" shows."}},
         {"RERAZOZ_REGISTRY empty",
          std::string(),
          {},
          {"RERAZOZ_REGISTRY: set but empty, so no store at all"},
-         "To mend it, name a registry file in RERAZOZ_REGISTRY, or unset it (see man 6 rerazoz)."},
+         {"The launcher was told to read no registry file, so it can't tell where the game is.",
+          "Start the game from its menu entry; the log names the setting that stood in the "
+          "way."}},
         {"a key without a usable Target",
          dir_ / "chosen.reg",
          {{"chosen.reg", REG_HEADER + REG_KEY + "\"Target\"=dword:00000001\r\n"}},
          {"the registry file " + quoted("chosen.reg") +
           ": an install key without a usable \"Target\""},
-         "To mend it, put the install key with \"Target\" into " + quoted("chosen.reg") +
-             " (see man 6 rerazoz)."},
+         {"The registry file " + quoted("chosen.reg") +
+              " does not say where the game is installed.",
+          write_into}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,16 +156,7 @@ TEST_F(RegistryAlarm, NamesEveryStoreInOrderAndTheStepThatMendsIt) {
         const Search found = search(dir_, c.registry);
         EXPECT_EQ(found.looks, c.looks);
         EXPECT_EQ(found.key_store, "");
-        ASSERT_EQ(found.alarm.size(), 1 + c.looks.size() + (c.mending.ends_with(",") ? 2 : 1));
-        EXPECT_EQ(found.alarm[0], "The launcher looked for its install key in, in order:");
-        for (std::size_t i = 0; i < c.looks.size(); ++i) {
-            EXPECT_EQ(found.alarm[1 + i], "  " + c.looks[i]);
-        }
-        EXPECT_EQ(found.alarm[1 + c.looks.size()], c.mending);
-        if (c.mending.ends_with(",")) {
-            EXPECT_EQ(found.alarm.back(),
-                      "or name the game's folder in \"" + user + "\" (see man 6 rerazoz).");
-        }
+        EXPECT_EQ(found.alarm, c.alarm);
         for (const std::string& look : c.looks) {
             const std::size_t colon = look.rfind(": ");
             EXPECT_NE(found.trace.find(look.substr(0, colon) + " (" + look.substr(colon + 2) + ")"),

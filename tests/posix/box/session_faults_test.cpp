@@ -24,7 +24,16 @@ const std::string DATA_BOX = "Rerazoz: the game's DATA folder can't be written";
 const std::string DAMAGED_BOX = "Rerazoz: a game program is damaged";
 const std::string UNREADABLE_BOX = "Rerazoz: a game program can't be read";
 const std::string MENU_BOX = "Rerazoz: the menu program can't be started";
+const std::string SETUP_BOX = "Rerazoz: the graphics set-up can't be started";
 const std::string SPINNING_BOX = "Rerazoz: the game keeps ending at once";
+
+std::vector<std::string> english(const std::vector<PlayerText>& lines) {
+    std::vector<std::string> words;
+    for (const PlayerText& line : lines) {
+        words.push_back(line.english);
+    }
+    return words;
+}
 
 class SessionFaults : public testing::Test {
   protected:
@@ -67,28 +76,32 @@ TEST_F(SessionFaults, TheBoxNamesTheMostFundamentalFaultWhateverTheOrder) {
         {{F::spinning_loop, F::menu_not_started}, MENU_BOX},
         {{F::menu_not_started, F::damaged_program}, DAMAGED_BOX},
         {{F::spinning_loop, F::menu_not_started, F::data_folder, F::install_root}, ROOT_BOX},
+        {{F::spinning_loop, F::setup_not_started}, SETUP_BOX},
+        {{F::setup_not_started, F::damaged_program}, DAMAGED_BOX},
         {{F::data_folder, F::menu_not_started}, DATA_BOX},
     };
-    const std::string titles[] = {ROOT_BOX, DATA_BOX, DAMAGED_BOX, MENU_BOX, SPINNING_BOX};
+    const std::string titles[] = {ROOT_BOX, DATA_BOX,  DAMAGED_BOX,
+                                  MENU_BOX, SETUP_BOX, SPINNING_BOX};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box.empty() ? "none" : c.box);
         forget_session_faults();
         for (const SessionFault fault : c.noted) {
-            EXPECT_TRUE(note_session_fault(fault, titles[static_cast<int>(fault)], {"a line"}, ""));
+            EXPECT_TRUE(note_session_fault(fault, titles[static_cast<int>(fault)],
+                                           {std::string("a line")}, ""));
         }
-        EXPECT_EQ(session_box().title, c.box);
+        EXPECT_EQ(session_box().title.english, c.box);
     }
     // Only the first fault of a kind is kept.
-    EXPECT_FALSE(note_session_fault(SessionFault::data_folder, "another", {}, ""));
-    EXPECT_EQ(session_box().title, DATA_BOX);
+    EXPECT_FALSE(note_session_fault(SessionFault::data_folder, std::string("another"), {}, ""));
+    EXPECT_EQ(session_box().title.english, DATA_BOX);
 }
 
 TEST_F(SessionFaults, AnInstallRootThatCantBeEnteredNamesItsStore) {
     EXPECT_FALSE(platform::set_current_dir(dir_ / "nowhere\\")) << "no store: the alarm said it";
-    EXPECT_EQ(session_box().title, "");
+    EXPECT_EQ(session_box().title.english, "");
     key_from("/home/p/.config/rerazoz/rerazoz.reg");
     EXPECT_FALSE(platform::set_current_dir(dir_ / "nowhere\\"));
-    EXPECT_EQ(session_box().title, ROOT_BOX);
+    EXPECT_EQ(session_box().title.english, ROOT_BOX);
     // The launch loop's own notice tells it where it happens.
     EXPECT_EQ(told_at_the_end(), "");
     EXPECT_TRUE(platform::set_current_dir(dir_.path() + "\\"));
@@ -116,7 +129,7 @@ TEST_F(SessionFaults, TheMenuSystemFileThatCantBeWritten) {
         SCOPED_TRACE(c.what);
         forget_session_faults();
         EXPECT_FALSE(platform::write_profile_string("MenuSystem", "Call_to", "two\nlines", c.file));
-        EXPECT_EQ(session_box().title, c.notice.empty() ? "" : DATA_BOX);
+        EXPECT_EQ(session_box().title.english, c.notice.empty() ? "" : DATA_BOX);
         EXPECT_EQ(told_at_the_end(), c.notice);
     }
 }
@@ -127,7 +140,7 @@ TEST_F(SessionFaults, ADamagedProgramAndAMenuThatCantBeFound) {
     int status = 0;
     EXPECT_FALSE(platform::start_process_and_wait("mymenu", status));
     platform::note_loop_fault(platform::LoopFault::menu_not_started, "mymenu");
-    EXPECT_EQ(session_box().title, MENU_BOX);
+    EXPECT_EQ(session_box().title.english, MENU_BOX);
     EXPECT_EQ(told_at_the_end(), "rerazoz: The menu program \"mymenu\" was not found in the "
                                  "game's folder \"" +
                                      dir_.path() +
@@ -143,7 +156,7 @@ TEST_F(SessionFaults, ADamagedProgramAndAMenuThatCantBeFound) {
     EXPECT_NE(at_the_failure.find("\"" + dir_ / "MYMENU.EXE" + "\" can't be started"),
               std::string::npos)
         << at_the_failure;
-    EXPECT_EQ(session_box().title, DAMAGED_BOX);
+    EXPECT_EQ(session_box().title.english, DAMAGED_BOX);
     EXPECT_EQ(told_at_the_end(), "rerazoz: The menu program \"" + dir_ / "MYMENU.EXE" +
                                      "\" was found but can't be started; looked for in \"" +
                                      dir_.path() +
@@ -160,10 +173,9 @@ TEST_F(SessionFaults, AFailedCopyAndADamagedProgramSayWhatTheyAre) {
         std::string line;
     };
     const Case cases[] = {
-        {"", "is empty where a Windows program should be: a failed copy?"},
-        {"Rerazoz\r\n", "is named as a Windows program but is not a program: a failed copy?"},
-        {windows_image().substr(0, 0x60),
-         "begins as a Windows program but can't be loaded: it is cut off or damaged."},
+        {"", "is an empty file, as a failed copy leaves it."},
+        {"Rerazoz\r\n", "holds no program, as a failed copy leaves it."},
+        {windows_image().substr(0, 0x60), "is damaged: it is cut off or broken."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -175,10 +187,10 @@ TEST_F(SessionFaults, AFailedCopyAndADamagedProgramSayWhatTheyAre) {
         platform::note_loop_fault(platform::LoopFault::menu_not_started, "mymenu");
         testing::internal::GetCapturedStderr();
         const BoxText box = session_box();
-        EXPECT_EQ(box.title, DAMAGED_BOX);
-        EXPECT_EQ(box.lines,
+        EXPECT_EQ(box.title.english, DAMAGED_BOX);
+        EXPECT_EQ(english(box.lines),
                   (std::vector<std::string>{
-                      "The game's program \"" + dir_ / "MYMENU.EXE" + "\"", c.line,
+                      "The game's program \"" + dir_ / "MYMENU.EXE" + "\" " + c.line,
                       "Copy it again from the game's disc, or install the game again."}));
     }
 }
@@ -192,14 +204,16 @@ TEST_F(SessionFaults, AnUnreadableProgramGetsItsOwnBox) {
     platform::note_loop_fault(platform::LoopFault::menu_not_started, "mymenu");
     testing::internal::GetCapturedStderr();
     const BoxText box = session_box();
-    EXPECT_EQ(box.title, UNREADABLE_BOX);
-    ASSERT_FALSE(box.lines.empty());
-    EXPECT_NE(box.lines[0].find(dir_ / "MYMENU.EXE"), std::string::npos) << box.lines[0];
+    EXPECT_EQ(box.title.english, UNREADABLE_BOX);
+    EXPECT_EQ(english(box.lines),
+              (std::vector<std::string>{
+                  "You may not read the game's program \"" + dir_ / "MYMENU.EXE" + "\".",
+                  "Allow it, for example with:", "sudo chmod -R a+rX " + dir_.path()}));
 }
 
-// A long search path is whole in the box's lines, as in the notice: the box shortens it on the
-// screen, as wide as the screen allows.
-TEST_F(SessionFaults, ALongSearchPathIsWholeInTheBoxAndTheNotice) {
+// The search path, however long, is whole in the notice, for the log; the box names the game's
+// folder and no search path.
+TEST_F(SessionFaults, TheSearchPathIsInTheNoticeAndNotInTheBox) {
     std::vector<std::string> dirs{"/x"};
     while (dirs.size() < 30) {
         dirs.push_back("/opt/caf\xC3\xA9");
@@ -209,21 +223,23 @@ TEST_F(SessionFaults, ALongSearchPathIsWholeInTheBoxAndTheNotice) {
     for (const std::string& dir : dirs) {
         path += (path.empty() ? "" : ":") + dir;
     }
-    const BoxText box = session_box();
-    ASSERT_EQ(box.lines.size(), 3u);
-    EXPECT_EQ(box.lines[1], "nor along PATH: " + path);
+    EXPECT_EQ(english(session_box().lines),
+              (std::vector<std::string>{
+                  "The game's menu program (mymenu) is not in the game's folder \"/g\".",
+                  "Install the game again, or check that the launcher names the folder the game is "
+                  "in (man 6 rerazoz)."}));
     EXPECT_NE(told_at_the_end().find("nor along PATH: " + path + "\n"), std::string::npos);
 }
 
 TEST_F(SessionFaults, TheGuardNamesThePrograms) {
     std::filesystem::current_path(dir_.path());
     platform::note_loop_fault(platform::LoopFault::spinning, "mymenu and gameProject.exe");
-    EXPECT_EQ(session_box().title, SPINNING_BOX);
-    EXPECT_EQ(session_box().lines,
-              (std::vector<std::string>{"mymenu and gameProject.exe kept ending at once, changing "
-                                        "nothing, so the launcher stopped.",
-                                        "Start it by hand in \"" + dir_.path() +
-                                            "\" (with Wine for a Windows program) to see why."}));
+    EXPECT_EQ(session_box().title.english, SPINNING_BOX);
+    EXPECT_EQ(english(session_box().lines),
+              (std::vector<std::string>{"The game's menu and the game kept ending at once, so the "
+                                        "launcher stopped starting them.",
+                                        "To see why, start it by hand in a terminal:",
+                                        "cd " + dir_.path() + " && mymenu"}));
     EXPECT_EQ(told_at_the_end(), "") << "the loop's own notice said it";
 }
 

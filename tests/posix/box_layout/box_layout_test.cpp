@@ -169,7 +169,11 @@ TEST(BoxLayout, ShortensALongPathInItsMiddle) {
         {"quoted, with a comma", "\"" + path + "\",", "\"/home/joueur/", "/Rerazoz\","},
         {"bare", path, "/home/joueur/", "/Rerazoz"},
         {"in the player's home", "~" + path, "~/home/", "/Rerazoz"},
-        {"in brackets", "(" + path + ")", "(/home/", "/Rerazoz)"}};
+        {"in brackets", "(" + path + ")", "(/home/", "/Rerazoz)"},
+        {"in German quotes", "\xE2\x80\x9E" + path + "\xE2\x80\x9C", "\xE2\x80\x9E/home/",
+         "/Rerazoz\xE2\x80\x9C"},
+        {"in French guillemets", "\xC2\xAB\xC2\xA0" + path + "\xC2\xA0\xC2\xBB",
+         "\xC2\xAB\xC2\xA0/home/", "/Rerazoz\xC2\xA0\xC2\xBB"}};
     for (const Case& c : cases) {
         const Laid laid = lay_out("The game's folder " + c.word + " can't be opened.", 96, SMALL);
         expect_sound(laid, SMALL);

@@ -78,11 +78,11 @@ TEST(BadSettings, TableOfKeys) {
         settings[c.key] = from_file(c.value);
         const std::vector<BadSetting> bad = bad_settings(settings);
         if (c.why.empty()) {
-            EXPECT_TRUE(bad.empty()) << bad.front().why;
+            EXPECT_TRUE(bad.empty()) << bad.front().why.english;
             continue;
         }
         ASSERT_EQ(bad.size(), 1u);
-        EXPECT_EQ(bad.front().why, c.why);
+        EXPECT_EQ(bad.front().why.english, c.why);
         EXPECT_EQ(bad.front().setting.value, c.value);
     }
 }
@@ -105,7 +105,7 @@ TEST(BadSettings, EnvironmentNames) {
         Settings settings;
         settings.environment.push_back({name, from_file("value")});
         const std::vector<BadSetting> bad = bad_settings(settings);
-        EXPECT_EQ(bad.empty() ? "" : bad.front().why, why) << name;
+        EXPECT_EQ(bad.empty() ? "" : bad.front().why.english, why) << name;
     }
 }
 
@@ -129,21 +129,26 @@ namespace {
 
 using namespace platform::posix;
 
-// The box's words, as a later translation will find them.
+// The box's words in English: what happened, what to do, and the setting that can't be used.
 TEST(BadSettingBox, Words) {
-    const std::vector<std::string> lines = bad_setting_lines(
-        "[Wine] Desktop", "/home/me/.config/rerazoz/settings.ini", 5, "Desktop=1024x768x",
-        "1024x768x", "is not a size WIDTHxHEIGHT (such as 1024x768)", 0);
+    std::vector<std::string> lines;
+    for (const PlayerText& line :
+         bad_setting_box("[Wine] Desktop", "/home/me/.config/rerazoz/settings.ini", 5,
+                         "Desktop=1024x768x", "1024x768x",
+                         std::string("is not a size WIDTHxHEIGHT (such as 1024x768)"), 0)
+             .lines) {
+        lines.push_back(line.english);
+    }
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "The setting [Wine] Desktop in \"/home/me/.config/rerazoz/settings.ini\", "
-                         "line 5:",
+                         "A setting for the game can't be used, so no program of the game was "
+                         "started.",
+                         "Mend the setting [Wine] Desktop on line 5 of "
+                         "\"/home/me/.config/rerazoz/settings.ini\", or remove it.",
                          "  Desktop=1024x768x",
-                         "\"1024x768x\" is not a size WIDTHxHEIGHT (such as 1024x768).",
-                         "No program of the game was started.",
-                         "Mend the setting or remove it (see man 6 rerazoz)."}));
-    EXPECT_EQ(bad_setting_lines("n", "f", 1, "t", "s", "w", 1).back(),
-              "One more setting can't be used; the log names it.");
-    EXPECT_EQ(bad_setting_lines("n", "f", 1, "t", "s", "w", 3).back(),
+                         "\"1024x768x\" is not a size WIDTHxHEIGHT (such as 1024x768)."}));
+    EXPECT_EQ(bad_setting_box("n", "f", 1, "t", "s", std::string("w"), 1).lines.back().english,
+              "1 more setting can't be used; the log names it.");
+    EXPECT_EQ(bad_setting_box("n", "f", 1, "t", "s", std::string("w"), 3).lines.back().english,
               "3 more settings can't be used; the log names them.");
 }
 

@@ -31,7 +31,7 @@ TEST(ShellWords, SplitAsAShellSplits) {
     };
     for (const Case& c : cases) {
         const auto split = split_shell_words(c.text);
-        EXPECT_EQ(split.error, "") << c.text;
+        EXPECT_EQ(split.error.english, "") << c.text;
         EXPECT_EQ(split.words, c.words) << c.text;
     }
 }
@@ -56,7 +56,7 @@ TEST(ShellWords, WhatNoShellIsThereToRead) {
     };
     for (const Case& c : cases) {
         const auto split = split_shell_words(c.text);
-        EXPECT_EQ(split.error, c.error) << c.text;
+        EXPECT_EQ(split.error.english, c.error) << c.text;
         EXPECT_TRUE(split.words.empty()) << c.text;
     }
 }
