@@ -140,7 +140,9 @@ child_window() {
 # focus_check WHAT COMMAND...: a check of the focus, where this compositor gives a focus at all.
 focus_check() {
     if [[ $FOCUS_GIVEN == yes ]]; then
-        check "$1" wait_until 30 "${@:2}"
+        # Ten seconds: under the load of the whole suite beside it, cage has been seen to give
+        # a new window the focus more than three seconds after its map.
+        check "$1" wait_until 100 "${@:2}"
     else
         echo "n/a  $COMPOSITOR: $1 (no window gets the focus here, as the control run shows)"
     fi
