@@ -23,6 +23,11 @@ constexpr int LEADING = 2;
 // most an eighth of the output on each side.
 constexpr int FRAME_ROOM = 40;
 
+// Wine centres its own dialogs on the output ("the configuration is being updated", 75 pixels
+// high at Wine's own 96 dpi, with a title bar of 20 to 30 above it): a notice beside one keeps
+// this far above the middle.
+constexpr int WINE_DIALOG_CLEARANCE = 100;
+
 // A line of a font is about this much higher than its pixel size, with its leading.
 constexpr double LINE_PER_PIXEL_SIZE = 1.3;
 
@@ -132,6 +137,42 @@ BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi
     layout.box.y = area.y + (area.height - layout.box.height) / 2;
     place_button(layout, s, font, label);
     layout.label = label;
+    return layout;
+}
+
+BoxLayout lay_out_notice(std::string_view text, const FontMeasure& font, double dpi,
+                         const BoxRect& output) {
+    BoxRect area = output;
+    area.width = std::max(1, area.width);
+    area.height = std::max(1, area.height);
+    BoxLayout layout;
+    layout.dpi = box_dpi(dpi, area);
+    layout.pixel_size = font_pixel_size(layout.dpi);
+    const Sizes s = sizes_for(font, layout.dpi, area, "");
+    layout.line_height = s.line_height;
+    layout.text_x = s.margin;
+    layout.first_baseline = s.margin + font.ascent;
+
+    // The upper half of the output, so that no text reaches down to Wine's dialog.
+    const int max_lines = std::max(1, (s.max_height / 2 - 2 * s.margin) / s.line_height);
+    const int text_width = std::max(1, s.max_width - 2 * s.margin);
+    BoxLines lines = box_lines(text, text_width, font.width, static_cast<std::size_t>(max_lines));
+    layout.lines = std::move(lines.lines);
+    layout.shortened = lines.shortened;
+
+    int widest = 0;
+    for (const std::string& line : layout.lines) {
+        widest = std::max(widest, font.width(line));
+    }
+    const int height = 2 * s.margin + static_cast<int>(layout.lines.size()) * s.line_height;
+    layout.box.width = std::min(std::max(scaled(MIN_BOX_WIDTH, layout.dpi), widest + 2 * s.margin),
+                                std::min(s.max_width, area.width));
+    layout.box.height = std::min(height, area.height);
+    layout.box.x = area.x + (area.width - layout.box.width) / 2;
+    const int bottom = area.y + area.height / 2 - scaled(WINE_DIALOG_CLEARANCE, layout.dpi);
+    const int top =
+        std::max(area.y + room_around(area.height, layout.dpi), bottom - layout.box.height);
+    layout.box.y = std::max(area.y, std::min(top, area.y + area.height - layout.box.height));
     return layout;
 }
 
