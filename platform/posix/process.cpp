@@ -3,6 +3,7 @@
 #include "child_start.h"
 #include "child_window_watch.h"
 #include "command_line.h"
+#include "first_start.h"
 #include "owned_descriptor.h"
 #include "platform.h"
 #include "program_search.h"
@@ -121,6 +122,10 @@ Start start_windows(const ProgramFile& program, const std::vector<std::string>& 
     const std::optional<std::string> wine = find_wine(launch.settings);
     if (!wine) {
         report_missing_wine(program.path);
+        return Start::refused;
+    }
+    // Before anything else runs Wine in the prefix (the desktop's keys), which would make it.
+    if (!ready_wine_prefix(program.path, *wine, launch.settings)) {
         return Start::refused;
     }
     note_unused_ddraw(launch.settings);
