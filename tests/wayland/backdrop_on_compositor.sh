@@ -239,15 +239,16 @@ box_answered() {
     check "$2: the X display is still there" xprop -root _NET_SUPPORTING_WM_CHECK
 }
 
+# notice_seen NAME: the launcher's notice is mapped and seen as a box is.
+notice_seen() { window_mapped "$NOTICE" && box_seen "$NOTICE" "$1"; }
+
 # wine_dialog_seen NAME: Wine's own dialog of a prefix being made shows (its face, Wine's
-# button face, over a third of it), or stands above the backdrop.
+# button face, on most of its 300x75 pixels: Wine draws it at a size of its own, even where
+# cage makes its window the output's), or stands above the backdrop.
 wine_dialog_seen() {
     window_mapped "$WINE_DIALOG" || return 1
     if takes_screenshots; then
-        local size
-        size=$(xwininfo -name "$WINE_DIALOG" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 }
-            END { print w * h }')
-        shoot "$1" && (($(pixels_of D4D0C8 "$SHOTS/$1.png") >= size / 3))
+        shoot "$1" && (($(pixels_of D4D0C8 "$SHOTS/$1.png") >= 300 * 75 * 2 / 3))
         return
     fi
     stacked_above "$WINE_DIALOG" "$BACKDROP"
@@ -269,7 +270,7 @@ wine_session() {
     export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     registry_file "$root"
     start_launcher "$root" RRZ_WINDOW_CHILD_DIR="Z:${ctl//\//\\}" RERAZOZ_TRACE=1
-    check "first start: the notice is seen" wait_until 50 box_seen "$NOTICE" first-start-notice
+    check "first start: the notice is seen" wait_until 50 notice_seen first-start-notice
     check "first start: Wine's dialog is seen" wait_until 300 wine_dialog_seen first-start-wine
     if wait_until 1200 exists "$ctl/window.ready"; then
         check "first start: the notice is gone" no_window "$NOTICE"

@@ -8,8 +8,14 @@
 //  - icewm and metacity stack Wine's dialog and the notice above the backdrop in any case.
 //  - weston and the wlroots compositors show nothing above a full-screen window: the backdrop
 //    steps aside while the notice is up, as it does for a box, and Wine's dialog shows as well.
+//  - sway puts every dialog in the middle of the output whatever place it asks for, so Wine's
+//    dialog came to lie over the notice; cage shows the newest window alone, over the whole
+//    output. Under wlroots' window manager the notice is therefore an unmanaged window, where it
+//    asks to be and above the others, its title its first line as it has no title bar. cage
+//    redraws such a window only when another changes: its count of seconds may stand still.
 #include "notice_window.h"
 
+#include "backdrop_aside.h"
 #include "box_font.h"
 #include "box_placement.h"
 #include "platform.h"
@@ -59,11 +65,16 @@ struct NoticeWindow::State {
     ~State() { close(); }
 
     bool open(const std::string& title, const std::vector<std::string>& widest);
+    // The notice's text: its lines, after its title where no title bar shows it.
+    std::string text_of(const std::vector<std::string>& shown) const {
+        return unmanaged ? title + "\n" + joined(shown) : joined(shown);
+    }
     void draw();
     void close();
     bool is_shown() const { return window != 0 && !connection->lost(); }
 
     std::unique_ptr<Connection> connection;
+    std::string title;
     std::unique_ptr<BoxFont> font;
     double dpi = 0;
     BoxRect output;
@@ -76,6 +87,7 @@ struct NoticeWindow::State {
     Atom protocols = 0;
     Atom delete_window = 0;
     bool focused = false;
+    bool unmanaged = false;
     std::unique_ptr<BoxPlacement> placement;
 };
 
@@ -87,7 +99,8 @@ bool NoticeWindow::State::open(const std::string& title, const std::vector<std::
     dpi = text_dpi.dpi;
     output = primary_output(*connection);
     font = open_box_font(*connection, box_font_pixel_size(dpi, output), desktop_font_sources());
-    placed = lay_out_notice(joined(widest), font->measure(), dpi, output);
+    unmanaged = places_windows_itself();
+    placed = lay_out_notice(text_of(widest), font->measure(), dpi, output);
     face = grey(*connection, 0xD400, WhitePixel(display, screen));
     ink = {BlackPixel(display, screen), 0, 0, 0};
     protocols = x.intern_atom(display, "WM_PROTOCOLS", False);
@@ -97,10 +110,13 @@ bool NoticeWindow::State::open(const std::string& title, const std::vector<std::
     XSetWindowAttributes attributes{};
     attributes.background_pixel = face;
     attributes.event_mask = ExposureMask | StructureNotifyMask;
-    window = x.create_window(display, RootWindow(display, screen), place.x, place.y,
-                             static_cast<unsigned>(place.width),
-                             static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput,
-                             CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    // Where the window manager would put the notice under Wine's dialog, or out of sight, the
+    // notice goes unmanaged, where it asks to be.
+    attributes.override_redirect = unmanaged ? True : False;
+    window = x.create_window(
+        display, RootWindow(display, screen), place.x, place.y, static_cast<unsigned>(place.width),
+        static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
     gc = x.create_gc(display, window, 0, nullptr);
     const XRectangle area{static_cast<short>(place.x), static_cast<short>(place.y),
                           static_cast<unsigned short>(place.width),
@@ -133,7 +149,7 @@ void NoticeWindow::State::draw() {
     if (!is_shown()) {
         return;
     }
-    BoxLayout layout = lay_out_notice(joined(lines), font->measure(), dpi, output);
+    BoxLayout layout = lay_out_notice(text_of(lines), font->measure(), dpi, output);
     layout.box = placed.box;
     connection->xlib().clear_area(connection->display(), window, 0, 0, 0, 0, False);
     draw_lines(*font, window, gc, ink, layout);
@@ -165,6 +181,7 @@ NoticeWindow::NoticeWindow(const std::string& title, const std::vector<std::stri
         return;
     }
     auto state = std::make_unique<State>(std::move(connection));
+    state->title = title;
     state->lines = lines;
     if (state->open(title, widest)) {
         state_ = std::move(state);
@@ -203,7 +220,7 @@ void NoticeWindow::on_readable() {
         XEvent event;
         x.next_event(display, &event);
         if (event.type == Expose && event.xexpose.count == 0) {
-            if (!s.focused) {
+            if (!s.focused && !s.unmanaged) {
                 // Where no window manager gives it the focus, the backdrop would keep it.
                 x.set_input_focus(display, s.window, RevertToParent, CurrentTime);
                 s.focused = true;
