@@ -104,10 +104,12 @@ int reap(pid_t pid) {
 }
 
 // Reads what the pipe holds now into `tail`, passing it on to standard error; false once the
-// pipe has no writer left, or fails.
+// pipe has no writer left, or fails. A writer faster than the reader (WINEDEBUG=+all) gets
+// PIECES_AT_A_TIME reads, so that the wait still looks at the time between them.
 bool drain(int output, OutputTail& tail) {
+    constexpr int PIECES_AT_A_TIME = 64;
     char bytes[4096];
-    for (;;) {
+    for (int piece = 0; piece < PIECES_AT_A_TIME; ++piece) {
         const ssize_t got = ::read(output, bytes, sizeof bytes);
         if (got > 0) {
             const std::string_view piece(bytes, static_cast<std::size_t>(got));
@@ -120,6 +122,7 @@ bool drain(int output, OutputTail& tail) {
         }
         return got < 0 && errno == EAGAIN;
     }
+    return true;
 }
 
 long whole_seconds(Clock::duration d) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -236,6 +237,31 @@ TEST_F(FirstStart, WinebootStoppedAtTheBound) {
         << said;
     const pid_t boot = static_cast<pid_t>(std::stol(read_file(dir / "boot.pid")));
     EXPECT_NE(::kill(boot, 0), 0) << "wineboot is still running";
+    EXPECT_EQ(menu_log(), "");
+}
+
+// A wineboot that writes without end (Wine with every debug channel on) is stopped at the
+// bound all the same: the wait reads its output in pieces and looks at the time between them.
+// The flood goes to /dev/null here, not into the test's log.
+TEST_F(FirstStart, FloodOfOutputStoppedAtTheBound) {
+    EnvGuard bound("RRZ_TEST_PREFIX_SECONDS", "1");
+    // Four writers, so that the pipe is never empty; the three left over die of SIGPIPE once
+    // the launcher has closed its end.
+    EnvGuard floods("RRZ_BOOT", "for i in 1 2 3; do yes 'trace:everything' >&2 & done; "
+                                "exec yes 'trace:everything' >&2");
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(null, 0);
+    ::dup2(null, STDERR_FILENO);
+    const Clock::time_point began = Clock::now();
+    const bool started = start_menu();
+    const auto took = Clock::now() - began;
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(null);
+    EXPECT_FALSE(started);
+    EXPECT_LT(took, std::chrono::seconds(20));
     EXPECT_EQ(menu_log(), "");
 }
 
