@@ -79,6 +79,22 @@ bool refuse_as_root(const std::string& program, const std::string& prefix,
     return false;
 }
 
+// The line on standard error, the log's record of Wine's last lines and the box, for a
+// prefix that `run` (of `argv`, bounded by `bound`) did not make.
+void tell_not_made(const std::string& prefix, const std::vector<std::string>& argv,
+                   std::chrono::seconds bound, const WinebootRun& run) {
+    const bool stopped = run.end == WinebootRun::End::not_done;
+    platform::write_notice_line(
+        "Wine prefix " + quoted(prefix) + " not made" +
+        (stopped ? " after " + std::to_string(bound.count()) + " s: " + quoted(command_text(argv)) +
+                       " had not ended, and was stopped"
+                 : ": " + quoted(command_text(argv)) + " ended with " + end_text(run.status) +
+                       " after " + seconds_text(run.took)));
+    log_said(run.said);
+    show_box(stopped ? wine_not_done_box(prefix, static_cast<long>(bound.count()), run.said)
+                     : wine_failed_box(prefix, run.status, run.said));
+}
+
 bool make_prefix(const std::string& program, const std::string& wine, const std::string& prefix,
                  const Settings& in_effect) {
     const std::vector<std::string> argv = wineboot_argv(wine);
@@ -105,18 +121,8 @@ bool make_prefix(const std::string& program, const std::string& wine, const std:
         log_said(run.said);
         return false;
     case WinebootRun::End::not_done:
-        platform::write_notice_line(
-            "Wine prefix " + quoted(prefix) + " not made after " + std::to_string(bound.count()) +
-            " s: " + quoted(command_text(argv)) + " had not ended, and was stopped");
-        log_said(run.said);
-        show_box(wine_not_done_box(prefix, static_cast<long>(bound.count()), run.said));
-        break;
     case WinebootRun::End::failed:
-        platform::write_notice_line("Wine prefix " + quoted(prefix) +
-                                    " not made: " + quoted(command_text(argv)) + " ended with " +
-                                    end_text(run.status) + " after " + seconds_text(run.took));
-        log_said(run.said);
-        show_box(wine_failed_box(prefix, run.status, run.said));
+        tell_not_made(prefix, argv, bound, run);
         break;
     }
     g_given_up.insert(prefix);

@@ -184,6 +184,27 @@ Waited wait_for(pid_t pid, OwnedDescriptor& output, OutputTail& tail, x11::Notic
     }
 }
 
+// Reaps wineboot after the wait, stopped first at the bound, or where it did not end within its
+// grace once told to; its end in `run`.
+void finish(pid_t pid, Waited waited, WinebootRun& run) {
+    if (waited == Waited::ended) {
+        run.status = reap(pid);
+        run.end =
+            run.status == 0 || run.status == -1 ? WinebootRun::End::made : WinebootRun::End::failed;
+        return;
+    }
+    // Told to end, it has had the signal from the handler.
+    if (waited == Waited::bound || !ended_within(pid, GRACE)) {
+        ::kill(pid, SIGKILL);
+    }
+    run.end = waited == Waited::bound ? WinebootRun::End::not_done : WinebootRun::End::told_to_end;
+    if (ended_within(pid, GRACE)) {
+        reap(pid);
+    } else {
+        note_running_child(0);
+    }
+}
+
 } // namespace
 
 WinebootRun run_wineboot(const std::vector<std::string>& argv,
@@ -204,31 +225,7 @@ WinebootRun run_wineboot(const std::vector<std::string>& argv,
     const Waited waited = wait_for(started.pid, started.output, tail, *notice, began, bound);
     run.took = std::chrono::duration_cast<milliseconds>(Clock::now() - began);
     notice.reset();
-    switch (waited) {
-    case Waited::ended:
-        run.status = reap(started.pid);
-        run.end =
-            run.status == 0 || run.status == -1 ? WinebootRun::End::made : WinebootRun::End::failed;
-        break;
-    case Waited::bound:
-        ::kill(started.pid, SIGKILL);
-        run.end = WinebootRun::End::not_done;
-        break;
-    case Waited::told:
-        // The handler has passed the signal on.
-        if (!ended_within(started.pid, GRACE)) {
-            ::kill(started.pid, SIGKILL);
-        }
-        run.end = WinebootRun::End::told_to_end;
-        break;
-    }
-    if (run.end == WinebootRun::End::not_done || run.end == WinebootRun::End::told_to_end) {
-        if (ended_within(started.pid, GRACE)) {
-            reap(started.pid);
-        } else {
-            note_running_child(0);
-        }
-    }
+    finish(started.pid, waited, run);
     if (started.output.is_open()) {
         drain(started.output.get(), tail);
     }
