@@ -11,18 +11,22 @@
 #  3. The same stand-in, with the launcher told to end (SIGTERM) while the notice is up: the
 #     signal reaches wineboot, and the launcher ends by it (status 143).
 # Part 1 is left out, with a note, where Wine or MinGW-w64 is missing (failed under CI).
-# Usage: first_start.sh WM LAUNCHER X11_TEST_TOOL SCREENSHOT_DIR
+#  Under openbox, the same in German, with the launcher installed from BUILD_DIR as a player
+#  installs it.
+# Usage: first_start.sh WM LAUNCHER X11_TEST_TOOL SCREENSHOT_DIR BUILD_DIR
 # Skipped (77) where WM, Xvfb or an X tool is not installed.
 set -u
 here=${0%/*}
 . "$here/xvfb.sh"
 . "$here/launcher_run.sh"
 . "$here/desktop_checks.sh"
+. "$here/../support/languages.sh"
 
 WM=$1
 LAUNCHER=$2
 X11_TEST_TOOL=$3
 SHOTS=$4
+BUILD_DIR=$5
 program=$(window_manager_program "$WM")
 [ -n "$program" ] || { echo "unknown window manager $WM (one of: $DESKTOP_WINDOW_MANAGERS)"; exit 2; }
 require_programs Xvfb xprop xwininfo xdotool import convert "$program"
@@ -178,6 +182,36 @@ grep -qF "wineboot said: stand-in wineboot: waiting for what never comes" "$LOG"
     fail "$WM, bound: the log lacks Wine's last lines: $(cat "$LOG")"
 [ ! -e "$WORK/standin/menu.ran" ] || fail "$WM, bound: the menu ran"
 echo "ok: $WM, a wineboot that never ends"
+
+# A player whose language is German meets the same, with the launcher installed as a player
+# installs it (it finds its catalogs so): the notice and the box in German, the log in English.
+german_bound() {
+    install_for_players "$BUILD_DIR" "$WORK/installed" || fail "cmake --install failed"
+    make_player_locales "$WORK/locales" || fail "localedef could not make the players' locales"
+    local notice box root
+    notice=$(in_language de_DE "$WORK/installed" "$NOTICE")
+    box=$(in_language de_DE "$WORK/installed" "$NOT_PREPARED")
+    [[ $notice != "$NOTICE" && $box != "$NOT_PREPARED" ]] ||
+        fail "$WM, German: the catalog has no German words for the notice or the box"
+    rm -rf "$WORK/home/.wine"
+    root=$(windows_install german "$WORK/standin/MYMENU.EXE")
+    LAUNCHER=$WORK/installed/bin/rerazoz start_session "$root" \
+        RERAZOZ_WINE="$WORK/standin/wine" RRZ_TEST_PREFIX_SECONDS=3 LANG=de_DE.UTF-8 LANGUAGE= \
+        LC_ALL= LC_MESSAGES=
+    wait_until 50 dialog_window "$notice" || fail "$WM, German: no notice \"$notice\""
+    wait_until 150 dialog_window "$box" || fail "$WM, German: no box \"$box\""
+    sleep 0.5
+    import -window root "$SHOTS/$WM-first-start-bound-box-de.png"
+    xdotool key Return
+    expect_launcher_status "$WM, German" 0 100 "$WORK/stderr"
+    grep -qF "box \"$NOT_PREPARED\" shown" "$LOG" ||
+        fail "$WM, German: the log does not name the box in English: $(cat "$LOG")"
+    echo "ok: $WM, a wineboot that never ends, in German"
+}
+if [[ $WM == openbox ]] &&
+    programs_for_part "the first start in German" cmake localedef gettext; then
+    german_bound
+fi
 
 echo "--- told to end while the notice is up"
 rm -f "$WORK/standin/wineboot.pid"
