@@ -106,36 +106,16 @@ bool NoticeWindow::State::open(const std::string& title, const std::vector<std::
     protocols = x.intern_atom(display, "WM_PROTOCOLS", False);
     delete_window = x.intern_atom(display, "WM_DELETE_WINDOW", False);
 
-    const BoxRect& place = placed.box;
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = face;
-    attributes.event_mask = ExposureMask | StructureNotifyMask;
     // Where the window manager would put the notice under Wine's dialog, or out of sight, the
     // notice goes unmanaged, where it asks to be.
-    attributes.override_redirect = unmanaged ? True : False;
-    window = x.create_window(
-        display, RootWindow(display, screen), place.x, place.y, static_cast<unsigned>(place.width),
-        static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
+    window = create_dialog_window(*connection, placed.box, face, ExposureMask | StructureNotifyMask,
+                                  title, unmanaged);
     gc = x.create_gc(display, window, 0, nullptr);
-    const XRectangle area{static_cast<short>(place.x), static_cast<short>(place.y),
-                          static_cast<unsigned short>(place.width),
-                          static_cast<unsigned short>(place.height)};
-    set_window_properties(*connection, window,
-                          {.title = title,
-                           .instance_name = "rerazoz",
-                           .class_name = "Rerazoz",
-                           .area = area,
-                           .fixed_size = true,
-                           .window_type = "_NET_WM_WINDOW_TYPE_DIALOG",
-                           .undecorated = false,
-                           .takes_focus = true,
-                           .states = {},
-                           .gravity = CenterGravity});
     placement.reset(new BoxPlacement(place_notice_for_player()));
     x.map_window(display, window);
     x.flush(display);
     if (trace_enabled()) {
+        const BoxRect& place = placed.box;
         write_trace_line("notice: " + font->description() + " at " +
                          std::to_string(placed.pixel_size) + " px, " + std::to_string(place.width) +
                          "x" + std::to_string(place.height) + " at " + std::to_string(place.x) +
