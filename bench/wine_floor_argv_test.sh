@@ -41,7 +41,13 @@ exec -a "$1" "$BENCH_CHILD" "${@:2}"
 EOF
 chmod +x "$work/wine"
 
+# A prefix made already: the stand-in makes none, and the launcher would make a missing one
+# before its first Windows program, which the floor does not.
+mkdir -p "$work/prefix"
+: >"$work/prefix/system.reg"
+
 cycles=5
+export WINEPREFIX=$work/prefix
 export RERAZOZ_REGISTRY=$work/rerazoz.reg RERAZOZ_WINE=$work/wine RRZ_BENCH_RUNNER=$work/wine
 export RRZ_BENCH_LOG=$work/handover.log RRZ_BENCH_PROFILE=$root/DATA/VT_MENUSYSTEM.INI
 export XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime

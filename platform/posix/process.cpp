@@ -1,7 +1,9 @@
 // Starting a child program on Linux as CreateProcessA and WaitForSingleObject do it.
+#include "child_spawn.h"
 #include "child_start.h"
 #include "child_window_watch.h"
 #include "command_line.h"
+#include "first_start.h"
 #include "owned_descriptor.h"
 #include "platform.h"
 #include "program_search.h"
@@ -28,66 +30,9 @@
 #include <unistd.h>
 #include <vector>
 
-#if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 34)
-#error "posix_spawn_file_actions_addclosefrom_np (glibc 2.34 or later) is needed"
-#endif
-
 namespace {
 
 using namespace platform::posix;
-
-class SpawnActions {
-  public:
-    SpawnActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    ~SpawnActions() {
-        if (ok_) {
-            ::posix_spawn_file_actions_destroy(&actions_);
-        }
-    }
-    // Closes every descriptor but the standard three in the child, as Windows passes no
-    // handle to a child created with handle inheritance off.
-    bool close_all_but_standard() {
-        return ok_ && ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
-    }
-    const posix_spawn_file_actions_t* get() const { return &actions_; }
-
-  private:
-    posix_spawn_file_actions_t actions_{};
-    bool ok_{false};
-};
-
-// Every signal at its default and none blocked in the child, whatever the launcher itself
-// ignores or blocks (it ignores SIGPIPE and SIGXFSZ; whoever started it may have ignored or
-// blocked more): a Windows child starts with nothing of its parent's either.
-class SpawnAttributes {
-  public:
-    SpawnAttributes() {
-        sigset_t all;
-        sigset_t none;
-        ok_ = ::posix_spawnattr_init(&attributes_) == 0;
-        ready_ = ok_ && ::sigfillset(&all) == 0 && ::sigemptyset(&none) == 0 &&
-                 ::posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
-                 ::posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
-                 ::posix_spawnattr_setflags(&attributes_,
-                                            POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
-    }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    ~SpawnAttributes() {
-        if (ok_) {
-            ::posix_spawnattr_destroy(&attributes_);
-        }
-    }
-    // Null when they could not be made.
-    const posix_spawnattr_t* get() const { return ready_ ? &attributes_ : nullptr; }
-
-  private:
-    posix_spawnattr_t attributes_{};
-    bool ok_{false};
-    bool ready_{false};
-};
 
 // The file actions of every child, the same each time, so they are made once (the check of
 // the descriptor costs a system call); null while they can't be made.
@@ -118,9 +63,9 @@ Launch launch_of_settings() {
 // error number of the failure (the C library reports a failed exec in the child here too).
 int spawn(const std::string& program, const std::vector<std::string>& args, const Launch& launch,
           pid_t& pid) {
-    static const SpawnAttributes attributes;
     const posix_spawn_file_actions_t* actions = child_file_actions();
-    if (!actions || !attributes.get()) {
+    const posix_spawnattr_t* attributes = child_spawn_attributes();
+    if (!actions || !attributes) {
         return ENOMEM;
     }
     std::vector<char*> argv;
@@ -128,7 +73,7 @@ int spawn(const std::string& program, const std::vector<std::string>& args, cons
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    return ::posix_spawn(&pid, program.c_str(), actions, attributes.get(), argv.data(),
+    return ::posix_spawn(&pid, program.c_str(), actions, attributes, argv.data(),
                          launch.environment ? launch.environment->pointers.data() : environ);
 }
 
@@ -177,6 +122,10 @@ Start start_windows(const ProgramFile& program, const std::vector<std::string>& 
     const std::optional<std::string> wine = find_wine(launch.settings);
     if (!wine) {
         report_missing_wine(program.path);
+        return Start::refused;
+    }
+    // Before anything else runs Wine in the prefix (the desktop's keys), which would make it.
+    if (!ready_wine_prefix(program.path, *wine, launch.settings)) {
         return Start::refused;
     }
     note_unused_ddraw(launch.settings);

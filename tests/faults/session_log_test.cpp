@@ -329,7 +329,7 @@ TEST(SessionLog, FirstLinesNameTheStartAndTheWineFound) {
         std::string prefix; // the third line, after its time, with PREFIX for the prefix
     };
     const std::string no_prefix_yet =
-        "Wine prefix \"PREFIX\": no prefix yet (Wine makes it when it first runs)";
+        "Wine prefix \"PREFIX\": no prefix yet (made at the first Windows program)";
     const std::vector<Case> cases = {
         {"no display, no Wine, no prefix",
          {{"DISPLAY", ""}, {"RERAZOZ_WINE", "/nonexistent/wine"}},

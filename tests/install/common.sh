@@ -168,6 +168,10 @@ check_setup_action() {
     printf '#!/bin/sh\n[ "$1" = --version ] && { echo wine-0.0-stand-in; exit 0; }\necho "$(pwd) $*" >>"%s/wine.txt"\n' \
         "$work" >"$work/fake-wine"
     chmod +x "$work/fake-wine"
+    # A prefix made already: the stand-in makes none, and the launcher makes a missing one
+    # before the first Windows program.
+    mkdir -p "$work/prefix"
+    : >"$work/prefix/system.reg"
     local form
     for form in native windows; do
         if [[ $form == windows ]]; then
@@ -178,7 +182,7 @@ check_setup_action() {
               printf 'PE\0\0\x4c\x01\x01\x00'; } >"$sample_root/3d_Eriruvu_Vudozo.exe"
         fi
         : >"$work/transcript.txt"
-        env -u DISPLAY -u RERAZOZ_STANDIN_INTERACTIVE -u WINEPREFIX \
+        env -u DISPLAY -u RERAZOZ_STANDIN_INTERACTIVE WINEPREFIX="$work/prefix" \
             RERAZOZ_REGISTRY="$work/rerazoz.reg" XDG_CONFIG_HOME="$work/config" \
             XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" RERAZOZ_TRACE=1 RERAZOZ_WINE="$work/fake-wine" \
             RERAZOZ_STANDIN_SCRIPT="$work/setup-session.txt" \

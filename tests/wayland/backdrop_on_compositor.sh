@@ -5,10 +5,12 @@
 # shows the box that says so; a third has no menu program at all and shows, after the display
 # is put back and while the backdrop is still up, the box that ends a session that could not
 # play; a fourth, where Wine and MinGW-w64 are installed, runs a Windows child with a white
-# window (tests/wine/window_child.cpp) through Wine; a fifth holds the launcher right after the
-# child's start (an LD_PRELOAD library), while the child's window opens; last, the box for a
-# folder named in accented and Cyrillic letters at the desktop's text size of 96 and of 192 dpi
-# (Xft.dpi, set with xrdb on XWayland's display), on a 1920x1080 output under weston and sway.
+# window (tests/wine/window_child.cpp) through Wine, at the first start of a prefix (the
+# launcher's notice and Wine's own dialog are seen while the launcher makes it); a fifth holds
+# the launcher right after the child's start (an LD_PRELOAD library), while the child's window
+# opens; last, the box for a folder named in accented and Cyrillic letters at the desktop's
+# text size of 96 and of 192 dpi (Xft.dpi, set with xrdb on XWayland's display), on a 1920x1080
+# output under weston and sway.
 # Checked:
 #  - before a child's window opens, and between the two children, the screen is black;
 #  - another program's window, mapped while the child has none, leaves the backdrop up;
@@ -17,6 +19,8 @@
 #    focus;
 #  - each box is seen (its grey face), is active with the input focus, and a click on its OK
 #    button answers it (a close request where the compositor has no pointer);
+#  - at a prefix's first start, the launcher's notice and Wine's own dialog are seen, and the
+#    notice is gone once the child's window is up;
 #  - after the session no backdrop is left.
 # Seen means on the compositor's own screenshot (grim on wlroots, weston-screenshooter on
 # weston); mutter and KWin take none headless, so there the window manager's own record
@@ -48,6 +52,8 @@ enter_private_namespaces "$0" "$@"
 BACKDROP="Rerazoz Version 0.9"
 CHILD="x11 test child"
 WINE_BOX="Rerazoz: Wine is needed"
+NOTICE="Rerazoz: preparing Wine"
+WINE_DIALOG="Wine"
 END_BOX="Rerazoz: the menu program can't be started"
 FIRST_COLOUR=FF0000
 SECOND_COLOUR=00FF00
@@ -233,9 +239,25 @@ box_answered() {
     check "$2: the X display is still there" xprop -root _NET_SUPPORTING_WM_CHECK
 }
 
+# notice_seen NAME: the launcher's notice is mapped and seen as a box is.
+notice_seen() { window_mapped "$NOTICE" && box_seen "$NOTICE" "$1"; }
+
+# wine_dialog_seen NAME: Wine's own dialog of a prefix being made shows (its face, Wine's
+# button face, on most of its 300x75 pixels: Wine draws it at a size of its own, even where
+# cage makes its window the output's), or stands above the backdrop.
+wine_dialog_seen() {
+    window_mapped "$WINE_DIALOG" || return 1
+    if takes_screenshots; then
+        shoot "$1" && (($(pixels_of D4D0C8 "$SHOTS/$1.png") >= 300 * 75 * 2 / 3))
+        return
+    fi
+    stacked_above "$WINE_DIALOG" "$BACKDROP"
+}
+
 # wine_session: the window child as MYMENU.EXE, found through the install key and started
-# through Wine in a prefix of the test's own, made before the launcher starts (its first start
-# would show a window of its own).
+# through Wine at the first start of a prefix of the test's own: the launcher makes the prefix,
+# its notice up meanwhile, and both the notice and Wine's own dialog are seen; then the child's
+# window is.
 wine_session() {
     local root=$WORK/wine-game ctl=$WORK/ctl/wine
     mkdir -p "$root/DATA" "$ctl"
@@ -246,11 +268,12 @@ wine_session() {
         return
     fi
     export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
     registry_file "$root"
-    start_launcher "$root" RRZ_WINDOW_CHILD_DIR="Z:${ctl//\//\\}"
-    if wait_until 600 exists "$ctl/window.ready"; then
+    start_launcher "$root" RRZ_WINDOW_CHILD_DIR="Z:${ctl//\//\\}" RERAZOZ_TRACE=1
+    check "first start: the notice is seen" wait_until 50 notice_seen first-start-notice
+    check "first start: Wine's dialog is seen" wait_until 300 wine_dialog_seen first-start-wine
+    if wait_until 1200 exists "$ctl/window.ready"; then
+        check "first start: the notice is gone" no_window "$NOTICE"
         check "wine: the child's window is seen" wait_until 30 window_seen "window test child" \
             FFFFFF wine
         focus_check "wine: the child's window is active" active_is "window test child"
@@ -261,6 +284,8 @@ wine_session() {
     touch "$ctl/window.go"
     check "wine: the session ends with status 0" end_launcher
     check "wine: after the session: no backdrop" wait_until 30 no_window "$BACKDROP"
+    check "first start: the log says how long it took" \
+        grep -q "Wine prefix \"$WINEPREFIX\" made in [0-9.]* s" "$WORK/state/rerazoz/session.log"
     wineserver -k 2>/dev/null
 }
 

@@ -23,6 +23,11 @@ constexpr int LEADING = 2;
 // most an eighth of the output on each side.
 constexpr int FRAME_ROOM = 40;
 
+// Wine centres its own dialogs on the output ("the configuration is being updated", 75 pixels
+// high at Wine's own 96 dpi, with a title bar of 20 to 30 above it): a notice beside one keeps
+// this far above the middle.
+constexpr int WINE_DIALOG_CLEARANCE = 100;
+
 // A line of a font is about this much higher than its pixel size, with its leading.
 constexpr double LINE_PER_PIXEL_SIZE = 1.3;
 
@@ -76,6 +81,42 @@ void place_button(BoxLayout& layout, const Sizes& s, const FontMeasure& font,
     layout.label_baseline = b.y + (b.height + font.ascent - font.descent) / 2;
 }
 
+// The output a layout is made for (a pixel each way at least) and the sizes its dpi gives.
+struct Frame {
+    BoxRect area;
+    Sizes sizes;
+};
+
+// Sets the layout's dpi, font size and the place of its text in the box, for `output`.
+Frame begin_layout(BoxLayout& layout, const FontMeasure& font, double dpi, const BoxRect& output,
+                   std::string_view label) {
+    Frame f{output, {}};
+    f.area.width = std::max(1, f.area.width);
+    f.area.height = std::max(1, f.area.height);
+    layout.dpi = box_dpi(dpi, f.area);
+    layout.pixel_size = font_pixel_size(layout.dpi);
+    f.sizes = sizes_for(font, layout.dpi, f.area, label);
+    layout.line_height = f.sizes.line_height;
+    layout.text_x = f.sizes.margin;
+    layout.first_baseline = f.sizes.margin + font.ascent;
+    return f;
+}
+
+// Takes `lines` into the layout, and gives the box the width they need (with `content`, the
+// width of what else it holds, at the least), within the output; centred across it.
+void take_lines(BoxLayout& layout, BoxLines lines, const FontMeasure& font, const Frame& f,
+                int content) {
+    layout.lines = std::move(lines.lines);
+    layout.shortened = lines.shortened;
+    for (const std::string& line : layout.lines) {
+        content = std::max(content, font.width(line));
+    }
+    layout.box.width =
+        std::min(std::max(scaled(MIN_BOX_WIDTH, layout.dpi), content + 2 * f.sizes.margin),
+                 std::min(f.sizes.max_width, f.area.width));
+    layout.box.x = f.area.x + (f.area.width - layout.box.width) / 2;
+}
+
 } // namespace
 
 double box_dpi(double dpi, const BoxRect& output) {
@@ -100,38 +141,41 @@ int box_font_pixel_size(double dpi, const BoxRect& output) {
 BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi,
                       const BoxRect& output, const BoxWords& words) {
     const std::string label = drawable_utf8(words.button);
-    BoxRect area = output;
-    area.width = std::max(1, area.width);
-    area.height = std::max(1, area.height);
     BoxLayout layout;
-    layout.dpi = box_dpi(dpi, area);
-    layout.pixel_size = font_pixel_size(layout.dpi);
-    const Sizes s = sizes_for(font, layout.dpi, area, label);
-    layout.line_height = s.line_height;
-    layout.text_x = s.margin;
-    layout.first_baseline = s.margin + font.ascent;
-
+    const Frame f = begin_layout(layout, font, dpi, output, label);
+    const Sizes& s = f.sizes;
     const int fixed_height = s.margin + s.gap + s.button.height + s.bottom_gap;
     const int max_lines = std::max(1, (s.max_height - fixed_height) / s.line_height);
     const int text_width = std::max(1, s.max_width - 2 * s.margin);
-    BoxLines lines = box_lines(text, text_width, font.width, static_cast<std::size_t>(max_lines),
-                               words.left_out);
-    layout.lines = std::move(lines.lines);
-    layout.shortened = lines.shortened;
-
-    int widest = 0;
-    for (const std::string& line : layout.lines) {
-        widest = std::max(widest, font.width(line));
-    }
-    const int content = std::max(widest, s.button.width);
+    take_lines(layout,
+               box_lines(text, text_width, font.width, static_cast<std::size_t>(max_lines),
+                         words.left_out),
+               font, f, s.button.width);
     const int height = fixed_height + static_cast<int>(layout.lines.size()) * s.line_height;
-    layout.box.width = std::min(std::max(scaled(MIN_BOX_WIDTH, layout.dpi), content + 2 * s.margin),
-                                std::min(s.max_width, area.width));
-    layout.box.height = std::min(height, area.height);
-    layout.box.x = area.x + (area.width - layout.box.width) / 2;
-    layout.box.y = area.y + (area.height - layout.box.height) / 2;
+    layout.box.height = std::min(height, f.area.height);
+    layout.box.y = f.area.y + (f.area.height - layout.box.height) / 2;
     place_button(layout, s, font, label);
     layout.label = label;
+    return layout;
+}
+
+BoxLayout lay_out_notice(std::string_view text, const FontMeasure& font, double dpi,
+                         const BoxRect& output) {
+    BoxLayout layout;
+    const Frame f = begin_layout(layout, font, dpi, output, "");
+    const Sizes& s = f.sizes;
+    // The upper half of the output, so that no text reaches down to Wine's dialog.
+    const int max_lines = std::max(1, (s.max_height / 2 - 2 * s.margin) / s.line_height);
+    const int text_width = std::max(1, s.max_width - 2 * s.margin);
+    take_lines(layout, box_lines(text, text_width, font.width, static_cast<std::size_t>(max_lines)),
+               font, f, 0);
+    const int height = 2 * s.margin + static_cast<int>(layout.lines.size()) * s.line_height;
+    layout.box.height = std::min(height, f.area.height);
+    const BoxRect& area = f.area;
+    const int bottom = area.y + area.height / 2 - scaled(WINE_DIALOG_CLEARANCE, layout.dpi);
+    const int top =
+        std::max(area.y + room_around(area.height, layout.dpi), bottom - layout.box.height);
+    layout.box.y = std::max(area.y, std::min(top, area.y + area.height - layout.box.height));
     return layout;
 }
 

@@ -78,4 +78,11 @@ int box_font_pixel_size(double dpi, const BoxRect& output);
 BoxLayout lay_out_box(std::string_view text, const FontMeasure& font, double dpi,
                       const BoxRect& output, const BoxWords& words = {});
 
+// Lays out a notice of the launcher's own (a window with no button, shown while Wine works) as
+// lay_out_box lays out a box, but for the upper half of the output: centred across it, with its
+// bottom edge well above the middle, where Wine centres the dialogs it shows meanwhile, so that
+// both are seen. Its button is empty.
+BoxLayout lay_out_notice(std::string_view text, const FontMeasure& font, double dpi,
+                         const BoxRect& output);
+
 } // namespace platform::posix

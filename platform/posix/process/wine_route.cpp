@@ -33,16 +33,6 @@ std::string named_by(const Setting& setting) {
     return setting.variable.empty() ? "[Wine] Program in " + origin_of(setting) : setting.variable;
 }
 
-// A program file as the player finds it: the whole path.
-std::string shown_path(const std::string& path) {
-    if (path.starts_with('/')) {
-        return path;
-    }
-    const std::string dir = platform::get_current_dir();
-    const std::string relative = path.starts_with("./") ? path.substr(2) : path;
-    return dir.empty() ? path : dir + (dir.ends_with('/') ? "" : "/") + relative;
-}
-
 // The line on standard error every time, and the message box once in the launcher's run, that
 // say `program` needs Wine: `why` ends the line; `lines` are the box's.
 void tell_wine_needed(const std::string& program, const std::string& why,
@@ -96,6 +86,15 @@ bool has_high_bytes(const std::string& text) {
 }
 
 } // namespace
+
+std::string shown_path(const std::string& path) {
+    if (path.starts_with('/')) {
+        return path;
+    }
+    const std::string dir = platform::get_current_dir();
+    const std::string relative = path.starts_with("./") ? path.substr(2) : path;
+    return dir.empty() ? path : dir + (dir.ends_with('/') ? "" : "/") + relative;
+}
 
 std::optional<std::string> find_wine(const Settings& in_effect) {
     const std::optional<Setting>& program = in_effect[Key::program];

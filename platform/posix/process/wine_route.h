@@ -42,6 +42,10 @@ std::string child_locale();
 std::vector<std::string> wine_argv(const std::string& wine, const std::string& program,
                                    const std::vector<std::string>& words, bool utf8);
 
+// A program file as the player finds it: `path` whole, a relative one from the current
+// directory.
+std::string shown_path(const std::string& path);
+
 // The trace line of a Windows program started through Wine, when the trace is on.
 void trace_windows_start(const std::string& program, const std::string& wine);
 

@@ -54,7 +54,7 @@ std::string wine_prefix_line(const std::optional<std::string>& prefix,
     const std::string named = "Wine prefix \"" + *prefix + "\": ";
     struct stat info {};
     if (::stat(prefix->c_str(), &info) != 0 && errno == ENOENT) {
-        return named + "no prefix yet (Wine makes it when it first runs)";
+        return named + "no prefix yet (made at the first Windows program)";
     }
     if (const std::optional<std::string> why = why_not_players_prefix(*prefix)) {
         return named + *why;

@@ -120,30 +120,11 @@ bool create_box(Box& box, const AlarmBoxText& words) {
     box.protocols = x.intern_atom(display, "WM_PROTOCOLS", False);
     box.delete_window = x.intern_atom(display, "WM_DELETE_WINDOW", False);
 
-    const BoxRect& place = box.look.layout.box;
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = box.colours.face;
-    attributes.event_mask =
-        ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-    box.window = x.create_window(
-        display, RootWindow(display, screen), place.x, place.y, static_cast<unsigned>(place.width),
-        static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixel | CWEventMask, &attributes);
+    box.window = create_dialog_window(box.connection, box.look.layout.box, box.colours.face,
+                                      ExposureMask | KeyPressMask | ButtonPressMask |
+                                          ButtonReleaseMask | StructureNotifyMask,
+                                      std::string(words.caption));
     box.gc = x.create_gc(display, box.window, 0, nullptr);
-    const XRectangle area{static_cast<short>(place.x), static_cast<short>(place.y),
-                          static_cast<unsigned short>(place.width),
-                          static_cast<unsigned short>(place.height)};
-    set_window_properties(box.connection, box.window,
-                          {.title = std::string(words.caption),
-                           .instance_name = "rerazoz",
-                           .class_name = "Rerazoz",
-                           .area = area,
-                           .fixed_size = true,
-                           .window_type = "_NET_WM_WINDOW_TYPE_DIALOG",
-                           .undecorated = false,
-                           .takes_focus = true,
-                           .states = {},
-                           .gravity = CenterGravity});
     return !box.connection.lost();
 }
 

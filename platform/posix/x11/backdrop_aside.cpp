@@ -26,7 +26,9 @@
 namespace platform::posix::x11 {
 namespace {
 
-constexpr std::array<std::string_view, 2> HIDING_WINDOW_MANAGERS{"Weston WM", "wlroots wm"};
+constexpr std::string_view WLROOTS_WINDOW_MANAGER = "wlroots wm";
+constexpr std::array<std::string_view, 2> HIDING_WINDOW_MANAGERS{"Weston WM",
+                                                                 WLROOTS_WINDOW_MANAGER};
 
 bool g_stepped_aside = false;
 
@@ -86,6 +88,14 @@ bool backdrop_must_step_aside() {
         return false;
     }();
     return must;
+}
+
+bool places_windows_itself() {
+    static const bool places = [] {
+        const Connection* c = live_connection();
+        return c != nullptr && window_manager_name(*c) == WLROOTS_WINDOW_MANAGER;
+    }();
+    return places;
 }
 
 bool is_backdrop_or_its_frame(const Connection& c, Window window) {

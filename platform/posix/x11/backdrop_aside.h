@@ -14,6 +14,11 @@ Window backdrop_window();
 // has to step aside for a child's window or a box. Asked once and kept.
 bool backdrop_must_step_aside();
 
+// True when the desktop's X window manager is the wlroots compositors' own, which puts a
+// window where it likes, not where the window asks to be: sway puts every dialog in the middle
+// of the output, over one another, and cage shows the newest window alone. Asked once and kept.
+bool places_windows_itself();
+
 // Whether the window, mapped on the root, is the backdrop itself or the frame that holds it.
 bool is_backdrop_or_its_frame(const Connection& c, Window window);
 

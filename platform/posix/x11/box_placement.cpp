@@ -20,4 +20,8 @@ BoxPlacement place_box_for_player(const Connection& c, Window box) {
     return BoxPlacement(step_aside());
 }
 
+BoxPlacement place_notice_for_player() {
+    return BoxPlacement(backdrop_window() != 0 && step_aside());
+}
+
 } // namespace platform::posix::x11

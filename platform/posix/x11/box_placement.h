@@ -1,5 +1,5 @@
-// Where a box of the launcher's own (the alarm box, the box for a missing Wine) is seen by the
-// player: in front of the backdrop. One place for every box, whatever shows it.
+// Where a box of the launcher's own (the alarm box, the box for a missing Wine) and its notice
+// are seen by the player: in front of the backdrop. One place for every box, whatever shows it.
 #pragma once
 
 #include "xlib_loader.h"
@@ -25,5 +25,11 @@ class BoxPlacement {
 // hide every window behind a full-screen one the backdrop steps aside while the box is up. Call
 // it before the box is mapped; keep the answer until the box has gone.
 [[nodiscard]] BoxPlacement place_box_for_player(const Connection& c, Window box);
+
+// Readies a notice, a window of the launcher's own that is up while Wine shows dialogs of its
+// own (which take no focus), as place_box_for_player does a box, but without making it
+// transient for the backdrop: openbox keeps a full-screen window above all others while one of
+// its transients has the focus, and Wine's dialogs would stay under the backdrop.
+[[nodiscard]] BoxPlacement place_notice_for_player();
 
 } // namespace platform::posix::x11

@@ -105,6 +105,34 @@ void set_window_properties(const Connection& c, Window window, const WindowPrope
     }
 }
 
+Window create_dialog_window(const Connection& c, const BoxRect& place, unsigned long face,
+                            long events, const std::string& title, bool unmanaged) {
+    Display* display = c.display();
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = face;
+    attributes.event_mask = events;
+    attributes.override_redirect = unmanaged ? True : False;
+    const Window window = c.xlib().create_window(
+        display, DefaultRootWindow(display), place.x, place.y, static_cast<unsigned>(place.width),
+        static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
+    const XRectangle area{static_cast<short>(place.x), static_cast<short>(place.y),
+                          static_cast<unsigned short>(place.width),
+                          static_cast<unsigned short>(place.height)};
+    set_window_properties(c, window,
+                          {.title = title,
+                           .instance_name = "rerazoz",
+                           .class_name = "Rerazoz",
+                           .area = area,
+                           .fixed_size = true,
+                           .window_type = "_NET_WM_WINDOW_TYPE_DIALOG",
+                           .undecorated = false,
+                           .takes_focus = true,
+                           .states = {},
+                           .gravity = CenterGravity});
+    return window;
+}
+
 void set_longs(const Connection& c, Window window, const char* property, Atom type,
                const std::vector<long>& values) {
     c.xlib().change_property(c.display(), window, atom(c, property), type, 32, PropModeReplace,

@@ -3,6 +3,7 @@
 // the one reader of what a window's property holds, the launcher's own or another's.
 #pragma once
 
+#include "box_layout.h"
 #include "xlib_loader.h"
 
 #include <string>
@@ -41,6 +42,13 @@ struct WindowProperties {
 // launcher reads no events on its backdrop, and a window manager must neither kill it for a
 // close request nor take it for hung while it waits for a child.
 void set_window_properties(const Connection& c, Window window, const WindowProperties& p);
+
+// A top-level dialog window of the launcher's own on `c` (a box, a notice), not yet mapped: at
+// `place`, its background `face`, hearing `events`, titled `title`, with the properties every
+// such window has (the launcher's class, a fixed size, its frame centred on `place`, the input
+// focus taken). `unmanaged`: override-redirect, placed by no window manager.
+Window create_dialog_window(const Connection& c, const BoxRect& place, unsigned long face,
+                            long events, const std::string& title, bool unmanaged = false);
 
 // Sets `property` to `values` of format 32 (C longs on the client side, whatever their size).
 void set_longs(const Connection& c, Window window, const char* property, Atom type,

@@ -1,7 +1,8 @@
-// Window services and the alarm box in a build without the Xlib headers: classes
+// Window services, the alarm box and the notice in a build without the Xlib headers: classes
 // register, no window appears, and the alarm falls back to standard error.
 #include "alarm_box.h"
 #include "child_window_watch.h"
+#include "notice_window.h"
 #include "platform.h"
 
 namespace platform::posix::x11 {
@@ -22,6 +23,17 @@ int ChildWindowWatch::descriptor() const {
     return -1;
 }
 void ChildWindowWatch::on_readable() {}
+
+// No display, so no notice.
+struct NoticeWindow::State {};
+NoticeWindow::NoticeWindow(const std::string&, const std::vector<std::string>&,
+                           const std::vector<std::string>&) {}
+NoticeWindow::~NoticeWindow() = default;
+void NoticeWindow::show(const std::vector<std::string>&) {}
+int NoticeWindow::descriptor() const {
+    return -1;
+}
+void NoticeWindow::on_readable() {}
 
 } // namespace platform::posix::x11
 

@@ -46,6 +46,7 @@ namespace platform::posix::x11 {
     X(set_font, XSetFont)                                                                          \
     X(draw_string, XDrawString)                                                                    \
     X(draw_rectangle, XDrawRectangle)                                                              \
+    X(clear_area, XClearArea)                                                                      \
     X(lookup_keysym, XLookupKeysym)                                                                \
     X(get_geometry, XGetGeometry)                                                                  \
     X(grab_server, XGrabServer)                                                                    \

@@ -325,4 +325,49 @@ TEST(BoxLayout, IsCentredOnTheOutputWithTheButtonCentredBelowTheText) {
     EXPECT_EQ(l.label_x, l.button.x + (80 - laid.font.width("OK")) / 2);
 }
 
+// The notice beside Wine's own dialog, which Wine centres on the output: across the middle of
+// the output, its bottom edge 100 pixels (at 96 dpi) above the middle where the output has
+// room, inside the output always, and no button.
+TEST(NoticeLayout, StandsAboveTheMiddleWhereWinesDialogGoes) {
+    const std::string text = "Wine is being prepared for the game's first start.\n"
+                             "This usually takes less than a minute. 180 s so far.";
+    struct Case {
+        BoxRect output;
+        double dpi;
+        bool room; // for the notice above the middle, with the clearance
+    };
+    const Case cases[] = {
+        {SMALL, 96, true},
+        {FULL_HD, 96, true},
+        {FULL_HD, 192, true},
+        {UHD, 192, true},
+        {{1920, 0, 1280, 1024}, 96, true},
+        {{0, 0, 640, 480}, 96, true},
+        {{0, 0, 320, 200}, 96, false},
+        {{0, 0, 0, 0}, 96, false},
+        {{0, 0, 100000, 60}, 480, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.output.width) + "x" + std::to_string(c.output.height) +
+                     " at " + std::to_string(c.dpi));
+        const FontMeasure font = stand_in_font(box_font_pixel_size(c.dpi, c.output));
+        const BoxLayout l = lay_out_notice(text, font, c.dpi, c.output);
+        const BoxRect area{c.output.x, c.output.y, std::max(1, c.output.width),
+                           std::max(1, c.output.height)};
+        EXPECT_TRUE(inside(l.box, area))
+            << l.box.x << "," << l.box.y << " " << l.box.width << "x" << l.box.height;
+        EXPECT_EQ(l.button.width, 0);
+        ASSERT_FALSE(l.lines.empty());
+        if (c.room) {
+            for (const std::string& line : l.lines) {
+                EXPECT_LE(l.text_x + font.width(line), l.box.width) << line;
+            }
+            EXPECT_EQ(l.box.x, area.x + (area.width - l.box.width) / 2);
+            EXPECT_LE(l.box.y + l.box.height, area.y + area.height / 2 - scaled(100, l.dpi));
+            EXPECT_EQ(l.lines.size(), 2u) << "the lines fit unwrapped";
+            EXPECT_FALSE(l.shortened);
+        }
+    }
+}
+
 } // namespace

@@ -201,6 +201,9 @@ class WindowsChild : public Process {
         Process::SetUp();
         write_file(dir / "bin/fake-wine", recording_wine, 0755);
         write_file(dir / "base/MYMENU.EXE", windows_image(), 0644);
+        // A prefix made already: the stand-in would make none, and the launcher makes a
+        // missing one before the first start (first_start_test.cpp).
+        write_file(dir / "prefix with blank/system.reg", "WINE REGISTRY Version 2\n", 0644);
     }
     // What the stand-in recorded, line by line.
     std::string recorded() { return read_file(dir / "wine.txt"); }

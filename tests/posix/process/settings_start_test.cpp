@@ -32,7 +32,10 @@ const std::string RECORD = "{ printf 'run=%s\\n' \"$0\"; for a in \"$@\"; do pri
 class SettingsStart : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir / "prefix");
+        // Prefixes made already (the settings' own and ~/.wine): the stand-in Wine makes none,
+        // and the launcher makes a missing one before the first start (first_start_test.cpp).
+        write_file(dir / "prefix/system.reg", "WINE REGISTRY Version 2\n");
+        write_file(dir / "home/.wine/system.reg", "WINE REGISTRY Version 2\n");
         write_file(dir / "bin/fake-wine", script(RECORD), 0755);
         // The wrapper takes two words of its own, then runs the rest.
         write_file(dir / "bin/wrap", script(RECORD + "\nshift 2\nexec \"$@\""), 0755);
@@ -59,6 +62,7 @@ class SettingsStart : public ::testing::Test {
     EnvGuard path{"PATH", dir / "bin:/usr/bin:/bin"};
     EnvGuard wine{"RERAZOZ_WINE", dir / "bin/fake-wine"};
     EnvGuard no_prefix{"WINEPREFIX", std::nullopt};
+    EnvGuard home{"HOME", dir / "home"};
     EnvGuard no_overrides{"WINEDLLOVERRIDES", std::nullopt};
     EnvGuard no_hud{"DXVK_HUD", std::nullopt};
     EnvGuard no_trace{"RERAZOZ_TRACE", std::nullopt};

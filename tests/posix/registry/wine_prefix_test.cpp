@@ -52,7 +52,7 @@ TEST(WinePrefix, TheLogsLineNamesItsArchitecture) {
          [&] { write_file(dir / ".wine/system.reg", HEADER + "#arch=win64\n"s); },
          "Wine prefix \"" + dir / ".wine" + "\": win64 (64-bit)"},
         {"no prefix yet", prefix, "/nowhere", [] {},
-         named + "no prefix yet (Wine makes it when it first runs)"},
+         named + "no prefix yet (made at the first Windows program)"},
         {"a prefix without its system.reg", prefix, "/nowhere",
          [&] { std::filesystem::create_directory(prefix); },
          named + "no prefix yet (no system.reg in it)"},
