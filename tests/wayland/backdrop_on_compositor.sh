@@ -226,7 +226,10 @@ box_answered() {
         return
     fi
     check "$2: the box is seen" wait_until 30 box_seen "$1" "$2"
-    focus_check "$2: the box is active" active_is "$1"
+    focus_check "$2: the box is active" box_active "$1"
+    if [[ $FOCUS_GIVEN == yes ]] && ! active_is "$1" && box_active "$1"; then
+        echo "note $COMPOSITOR: $2: _NET_ACTIVE_WINDOW still names the withdrawn backdrop"
+    fi
     focus_check "$2: it has the input focus" focus_is "$1"
     if [[ $FOCUS_GIVEN == yes ]]; then
         click_ok "$1"

@@ -2,8 +2,8 @@
 # What the player sees on a Wayland compositor: the compositor's own screenshot where it can
 # take one headless (grim on the wlroots compositors, weston-screenshooter on weston, whose
 # --debug offers it), else the X11 window manager's record of stacking and activation (mutter,
-# KWin). Sourced after compositors.sh; needs COMPOSITOR, SHOTS, X11_TEST_TOOL, xwininfo and
-# ImageMagick's convert.
+# KWin). Sourced after compositors.sh; needs COMPOSITOR, SHOTS, BACKDROP, X11_TEST_TOOL, xwininfo,
+# xprop and ImageMagick's convert.
 
 # Whether this compositor's screen can be photographed here.
 takes_screenshots() {
@@ -49,6 +49,25 @@ window_mapped() { xwininfo -name "$1" 2>/dev/null | grep -q 'Map State: IsViewab
 no_window() { ! window_mapped "$1"; }
 active_is() { [[ $("$X11_TEST_TOOL" active) == "$1" ]]; }
 focus_is() { [[ $("$X11_TEST_TOOL" focus) == "$1" ]]; }
+
+# box_active TITLE: the window manager holds the launcher's box TITLE for its active window.
+# wlroots' window manager names the active window (_NET_ACTIVE_WINDOW) only when the compositor
+# activates one. The box takes the input focus itself at its first exposure; when the window
+# manager hears of that after pairing the box with its Wayland surface but before the compositor
+# maps it, it follows the box, a window of the process whose window it holds focused (the
+# backdrop, withdrawn for the box), and the compositor's activation at the map finds the focus
+# there already and writes nothing: the property goes on naming the withdrawn backdrop while the
+# box has the input focus, the compositor's keyboard and the window manager's
+# _NET_WM_STATE_FOCUSED. The backdrop back over the box fails either way.
+box_active() {
+    active_is "$1" && return 0
+    case $COMPOSITOR in
+    sway | cage) ;;
+    *) return 1 ;;
+    esac
+    [[ $("$X11_TEST_TOOL" active) == "$BACKDROP" ]] && ! window_mapped "$BACKDROP" &&
+        xprop -id "$(window_id "$1")" -notype _NET_WM_STATE | grep -qw _NET_WM_STATE_FOCUSED
+}
 
 # stacked_above TITLE BACKDROP: TITLE is viewable and, among the clients the window manager
 # stacks, stands above BACKDROP (or BACKDROP is not viewable).
