@@ -105,6 +105,14 @@ bool take_given(SessionLog& log) {
     return true;
 }
 
+// Notes the line of `length` bytes just appended to the given text.
+void took_line(SessionLog& log, std::size_t length) {
+    log.given_lines.push_back({ms_since(log.opened), length});
+    if (log.given.size() >= GATHERED_LIMIT) {
+        flush_session_log();
+    }
+}
+
 // Whatever way the program ends but a signal (which flushes on its own way out), the lines
 // gathered since the last child start reach the file: a program with its own entry that uses
 // the trace needs no call of its own for that.
@@ -151,10 +159,19 @@ void add_to_session_log(std::string_view line) {
         return;
     }
     log.given.append(line);
-    log.given_lines.push_back({ms_since(log.opened), line.size()});
-    if (log.given.size() >= GATHERED_LIMIT) {
-        flush_session_log();
+    took_line(log, line.size());
+}
+
+void add_to_session_log(std::string_view mark, std::string_view line, std::string_view note) {
+    SessionLog& log = session_log();
+    if (!log.lines) {
+        return;
     }
+    log.given.append(mark);
+    log.given.append(": ");
+    log.given.append(line);
+    log.given.append(note);
+    took_line(log, mark.size() + 2 + line.size() + note.size());
 }
 
 void flush_session_log() {

@@ -43,6 +43,9 @@ bool session_log_takes_lines();
 // launcher's hand-over between two children costs a copy of each line, no more.
 void add_to_session_log(std::string_view line);
 
+// The same for a line that a child wrote: "mark: line" followed by `note`, as one line.
+void add_to_session_log(std::string_view mark, std::string_view line, std::string_view note);
+
 // Writes what has gathered. A write that fails ends the log, with one line on standard error.
 void flush_session_log();
 

@@ -1,0 +1,43 @@
+// The last words of a child, kept for the box that tells the player why Wine could not run the
+// game: its last error lines as Wine writes them, else its last lines of any kind.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::posix {
+
+// True for a line in which Wine tells of a failure: one of its debug lines of the class "err"
+// ("0024:err:module:import_dll Library KERNEL32.dll ... not found", led by as many
+// "timestamp:", "pid:" and "thread:" fields as WINEDEBUG asks for), one of its loader's own
+// ("wine: could not load kernel32.dll, status c0000135"), or a line that names its 32-bit part
+// ("it looks like wine32 is missing, you should install it.", as Debian's wine says it).
+bool is_wine_error_line(std::string_view line);
+
+class OutputMemory {
+  public:
+    static constexpr std::size_t LINES = 4;
+    // What is kept of a line: enough for a box, which wraps it.
+    static constexpr std::size_t LINE_LIMIT = 240;
+
+    void take(std::string_view line);
+    void forget();
+
+    // The last error lines, oldest first; where there were none, the last lines.
+    std::vector<std::string> lines() const;
+
+  private:
+    struct Ring {
+        std::array<std::string, LINES> lines;
+        std::size_t taken = 0;
+        void take(std::string_view line);
+        std::vector<std::string> in_order() const;
+    };
+    Ring errors_;
+    Ring last_;
+};
+
+} // namespace platform::posix
