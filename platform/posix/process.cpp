@@ -1,6 +1,8 @@
 // Starting a child program on Linux as CreateProcessA and WaitForSingleObject do it.
+#include "child_output.h"
 #include "child_spawn.h"
 #include "child_start.h"
+#include "child_wait.h"
 #include "child_window_watch.h"
 #include "command_line.h"
 #include "first_start.h"
@@ -21,12 +23,9 @@
 #include <cerrno>
 #include <csignal>
 #include <optional>
-#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <string>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,13 +33,42 @@ namespace {
 
 using namespace platform::posix;
 
-// The file actions of every child, the same each time, so they are made once (the check of
-// the descriptor costs a system call); null while they can't be made.
-const posix_spawn_file_actions_t* child_file_actions() {
+// The file actions of a child that gets the launcher's own standard streams, the same each
+// time, so they are made once (each check of a descriptor costs a system call); null while they
+// can't be made.
+const posix_spawn_file_actions_t* plain_file_actions() {
     static SpawnActions actions;
     static bool ready = false;
     ready = ready || actions.close_all_but_standard();
     return ready ? actions.get() : nullptr;
+}
+
+// The file actions of a child that gets `streams` as its descriptors 1 and 2, or the launcher's
+// own where there are none. Kept for the descriptors they were made for, which they are asked
+// for once ahead of the start (see start_process_and_wait).
+const posix_spawn_file_actions_t* child_file_actions(const ChildStreams* streams) {
+    if (streams == nullptr) {
+        return plain_file_actions();
+    }
+    struct Made {
+        SpawnActions actions;
+        int output = -1;
+        int error = -1;
+    };
+    static std::optional<Made> made;
+    const int output = streams->output.get();
+    const int error = streams->error.get();
+    if (!made || made->output != output || made->error != error) {
+        made.emplace();
+        if (!made->actions.standard_streams_to(output, error) ||
+            !made->actions.close_all_but_standard()) {
+            made.reset();
+            return nullptr;
+        }
+        made->output = output;
+        made->error = error;
+    }
+    return made->actions.get();
 }
 
 // What every start of one command line shares: the settings in effect, the environment they
@@ -49,6 +77,7 @@ struct Launch {
     Settings settings;
     std::optional<ChildEnvironment> environment;
     std::vector<std::string> wrapper;
+    const ChildStreams* streams = nullptr; // the child's descriptors 1 and 2, if pipes could be had
 };
 
 Launch launch_of_settings() {
@@ -56,6 +85,7 @@ Launch launch_of_settings() {
     launch.settings = settings_in_effect();
     launch.environment = child_environment(launch.settings, environ);
     launch.wrapper = wrapper_words(launch.settings);
+    launch.streams = next_child_streams();
     return launch;
 }
 
@@ -63,7 +93,7 @@ Launch launch_of_settings() {
 // error number of the failure (the C library reports a failed exec in the child here too).
 int spawn(const std::string& program, const std::vector<std::string>& args, const Launch& launch,
           pid_t& pid) {
-    const posix_spawn_file_actions_t* actions = child_file_actions();
+    const posix_spawn_file_actions_t* actions = child_file_actions(launch.streams);
     const posix_spawnattr_t* attributes = child_spawn_attributes();
     if (!actions || !attributes) {
         return ENOMEM;
@@ -200,72 +230,6 @@ Start first_guess(const std::string& name, const std::vector<std::string>& words
     return start_native(path, words, launch, pid);
 }
 
-// Waits for the child to end and reaps it: its exit code, or 128 + the signal that ended it, as
-// a shell reports it. The child is waited for without being reaped first, and the handler's
-// note of it cleared before the reaping: until then its pid can't be another process's, so a
-// signal that comes meanwhile reaches no stranger.
-int wait_for(pid_t pid) {
-    siginfo_t ended{};
-    while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0) {
-        if (errno != EINTR) {
-            note_running_child(0);
-            return -1;
-        }
-    }
-    note_running_child(0);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return -1;
-        }
-    }
-    if (WIFSIGNALED(status)) {
-        return 128 + WTERMSIG(status);
-    }
-    return WEXITSTATUS(status);
-}
-
-// Waits, without time-out, until the child has ended (not reaping it), reading the events of
-// every other descriptor meanwhile: one poll over all of them, each in its slot (a negative
-// descriptor is left out by poll). Returns at once where the kernel gives no descriptor for
-// the child (before Linux 5.3): the wait then only waits.
-void wait_watching(pid_t pid, x11::ChildWindowWatch& watch) {
-    enum Slot { CHILD, WINDOW_WATCH, SLOTS };
-    const OwnedDescriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-    if (!child.is_open()) {
-        return;
-    }
-    // What Xlib read into its queue before the wait would wake no poll.
-    watch.on_readable();
-    for (;;) {
-        pollfd descriptors[SLOTS] = {};
-        descriptors[CHILD] = {child.get(), POLLIN, 0};
-        descriptors[WINDOW_WATCH] = {watch.descriptor(), POLLIN, 0};
-        if (::poll(descriptors, SLOTS, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        if (descriptors[CHILD].revents != 0) {
-            return;
-        }
-        if (descriptors[WINDOW_WATCH].revents != 0) {
-            // A lost display ends the watch: its descriptor goes negative.
-            watch.on_readable();
-        }
-    }
-}
-
-// The child's exit code as wait_for gives it, the watch following the child meanwhile.
-int wait_for_child(pid_t pid, x11::ChildWindowWatch& watch) {
-    watch.follow(pid);
-    if (watch.descriptor() >= 0) {
-        wait_watching(pid, watch);
-    }
-    return wait_for(pid);
-}
-
 // Starts the program of `words` as the running child, whose pid the termination signals are
 // then passed on to; false, with the failure reported, when no program could be started.
 bool start_child(const std::vector<std::string>& words, pid_t& pid) {
@@ -327,15 +291,18 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
             // From the first child's start to the session's end. The watch, armed before the
             // start, keeps the child's window's events while a slow bus is asked.
             hold_screen_saver();
-            // The lines up to this start go out while the child starts, not while a player
-            // waits for it; a child that runs for hours finds them in the log already. The
-            // child gets the processor first: where it has to share one with the launcher (a
-            // busy or a small machine), the log's write would otherwise come before the
-            // child's first instruction.
+            // What the launcher does after a start comes while the child starts, not while a
+            // player waits for it. The child gets the processor first: where it has to share
+            // one with the launcher (a busy or a small machine), that work would otherwise
+            // come before the child's first instruction.
+            ::sched_yield();
+            child_output_started(words.front());
+            // The lines up to this start: a child that runs for hours finds them in the log.
             if (session_log_takes_lines()) {
-                ::sched_yield();
                 flush_session_log();
             }
+            // The next child's pipes, and the file actions that give them to it.
+            child_file_actions(next_child_streams());
             exit_status = wait_for_child(pid, watch);
         }
     }

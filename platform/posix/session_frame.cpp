@@ -1,5 +1,6 @@
 #include "session_frame.h"
 
+#include "child_output.h"
 #include "display.h"
 #include "screen_saver.h"
 #include "session_faults.h"
@@ -49,6 +50,9 @@ int run_in_session_frame(const std::function<int()>& session, std::string_view l
     tell_session_settings();
     record_display();
     const int status = session();
+    // What the children's processes still write is read up to here; from now on they find no
+    // reader, and the session's end waits for none of them.
+    close_child_output();
     release_screen_saver();
     put_back_wine_desktop();
     put_back_display();

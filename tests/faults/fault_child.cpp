@@ -17,6 +17,12 @@
 //   kill                 end by SIGKILL
 //   grandchild:MS:FILE   leave a process behind that keeps the standard streams open,
 //                        waits MS milliseconds, creates FILE and ends
+//   late-say:MS:FILE:TEXT  the same, but writes the line TEXT on standard error after MS
+//                        milliseconds and only then creates FILE (which a SIGPIPE would stop)
+//   say:TEXT             write the line TEXT on standard error
+//   say-out:TEXT         write the line TEXT on standard output
+//   flood:BYTES:FILE     write BYTES of numbered 100-byte lines on standard error as fast as
+//                        it can, in writes of 64 KiB, and the milliseconds that took into FILE
 //   close-streams        close standard input, output and error, and go on
 //   replace-root:MOVED:TARGET  rename the current directory (the install root) to the path
 //                        MOVED and put a symbolic link to TARGET in its place, as a user who
@@ -36,6 +42,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -105,6 +112,68 @@ void pause_ms(long ms) {
     ::_exit(120); // SIGKILL and a default SIGSEGV never get here
 }
 
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+void write_line(int fd, const std::string& text) {
+    write_all(fd, unescape_field(text) + "\n");
+}
+
+double now_ms() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Lines "flood line 0000000042 ...", 100 bytes each with the line end.
+void flood(const std::vector<std::string>& fields) {
+    if (fields.size() != 3) {
+        return;
+    }
+    const double start = now_ms();
+    const long long bytes = std::atoll(fields[1].c_str());
+    std::string chunk;
+    long long line = 0;
+    for (long long written = 0; written < bytes;) {
+        chunk.clear();
+        while (chunk.size() + 100 <= 64 * 1024 &&
+               written + static_cast<long long>(chunk.size()) < bytes) {
+            char text[128];
+            std::snprintf(text, sizeof text, "flood line %010lld %077d\n", line++, 0);
+            chunk.append(text, 100);
+        }
+        write_all(2, chunk);
+        written += static_cast<long long>(chunk.size());
+    }
+    if (std::FILE* out = std::fopen(fields[2].c_str(), "w")) {
+        std::fprintf(out, "%.1f\n", now_ms() - start);
+        std::fclose(out);
+    }
+}
+
+void leave_late_line(const std::string& rest) {
+    const std::vector<std::string> fields = split(rest, ':');
+    if (fields.size() < 3 || ::fork() != 0) {
+        return;
+    }
+    pause_ms(std::atol(fields[0].c_str()));
+    write_line(2, rest.substr(fields[0].size() + fields[1].size() + 2));
+    if (std::FILE* marker = std::fopen(fields[1].c_str(), "w")) {
+        std::fclose(marker);
+    }
+    ::_exit(0);
+}
+
 void leave_grandchild(const std::vector<std::string>& fields) {
     if (fields.size() != 3 || ::fork() != 0) {
         return;
@@ -136,6 +205,12 @@ bool perform(const std::string& action, int& status) {
         die_by(SIGKILL);
     } else if (verb == "grandchild") {
         leave_grandchild(fields);
+    } else if (verb == "late-say") {
+        leave_late_line(rest);
+    } else if (verb == "say" || verb == "say-out") {
+        write_line(verb == "say" ? 2 : 1, rest);
+    } else if (verb == "flood") {
+        flood(fields);
     } else if (verb == "replace-root" && fields.size() == 3) {
         const std::string root = platform::get_current_dir();
         if (::rename(root.c_str(), fields[1].c_str()) != 0 ||

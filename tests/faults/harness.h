@@ -35,6 +35,9 @@ struct RunOptions {
     // Standard error a pipe whose reader has gone, as after a terminal closed under the
     // program (nothing of it is captured then).
     bool stderr_reader_gone = false;
+    // Standard error a pipe that no one reads, as a terminal that stopped taking output (its
+    // reader is held by the program itself, so writes never fail; nothing is captured).
+    bool stderr_stalled = false;
 };
 
 struct RunResult {

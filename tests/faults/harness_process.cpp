@@ -62,6 +62,13 @@ void apply_environment(const Environment& env) {
         ::close(ends[0]);
         ::close(ends[1]);
     }
+    if (options.stderr_stalled) {
+        int ends[2];
+        if (::pipe(ends) != 0 || ::dup2(ends[1], 2) != 2) {
+            ::_exit(124);
+        }
+        ::close(ends[1]); // the read end stays open in the program, across its exec
+    }
     if (options.close_standard_streams) {
         ::close(0);
         ::close(1);

@@ -7,7 +7,8 @@
 #  2. standard error closed, the trace off, a notice written (a stale "Restart" = "YES" with a
 #     menu that ends at once, which the loop ends after ten runs); the box that tells the player
 #     so at the session's end is answered with Return;
-#  3. standard input and output closed, then all three: the child's are /dev/null.
+#  3. standard input and output closed, then all three: the child's input is /dev/null, its
+#     output and error the pipes that the launcher reads into its log.
 # Usage: closed_streams.sh LAUNCHER
 set -u
 . "${0%/*}/xvfb.sh"
@@ -83,25 +84,30 @@ play() {
     [ -s "$WORK/runs" ] || fail "$what: the menu program did not run"
 }
 
-# expect_runs WHAT COUNT LINE: the menu ran COUNT times, each run seeing LINE.
+# expect_runs WHAT COUNT PATTERN: the menu ran COUNT times, each run seeing what the shell
+# pattern PATTERN matches.
 expect_runs() {
-    local expected
-    expected=$(for ((i = 0; i < $2; i++)); do echo "$3"; done)
-    [ "$(cat "$WORK/runs")" = "$expected" ] ||
-        fail "$1: expected $2 runs of [$3], got [$(cat "$WORK/runs")]"
+    local line count=0
+    while read -r line; do
+        # shellcheck disable=SC2053 # the pattern is one
+        [[ "$line " == $3 ]] || fail "$1: a run saw [$line], not [$3]"
+        count=$((count + 1))
+    done <"$WORK/runs"
+    [ "$count" -eq "$2" ] || fail "$1: expected $2 runs, got $count: [$(cat "$WORK/runs")]"
 }
 
-NULLS="/dev/null /dev/null /dev/null backdrop"
+# Input from /dev/null, output and error two pipes of the launcher's.
+NULLS="/dev/null pipe:\[*\] pipe:\[*\] backdrop "
 
 echo "--- 1. standard error closed, trace on"
 play "trace on" "" "2>&-" RERAZOZ_TRACE=1
 runs=$(cat "$WORK/runs")
 [ "$(wc -l <<<"$runs")" -eq 1 ] || fail "trace on: not one run: $runs"
-[[ $runs == *" /dev/null backdrop" ]] || fail "trace on: the child's standard error: $runs"
+[[ $runs == *" pipe:["*"] backdrop" ]] || fail "trace on: the child's standard error: $runs"
 
 echo "--- 2. standard error closed, trace off, the spinning-loop notice"
 play "notice" "[MenuSystem]\r\nRestart=YES\r\n" "</dev/null >/dev/null 2>&-"
-expect_runs "notice" 10 "/dev/null /dev/null /dev/null backdrop"
+expect_runs "notice" 10 "$NULLS"
 
 echo "--- 3. standard input and output closed, then all three"
 play "0 and 1 closed" "" "<&- >&- 2>/dev/null" RERAZOZ_TRACE=1

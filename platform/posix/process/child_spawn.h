@@ -20,6 +20,12 @@ class SpawnActions {
     bool standard_error_to(int descriptor) {
         return ok_ && ::posix_spawn_file_actions_adddup2(&actions_, descriptor, 2) == 0;
     }
+    // The child's standard output and error are `output` and `error` (a dup2 clears their
+    // close-on-exec flag; the originals go with the rest, see close_all_but_standard).
+    bool standard_streams_to(int output, int error) {
+        return ok_ && ::posix_spawn_file_actions_adddup2(&actions_, output, 1) == 0 &&
+               ::posix_spawn_file_actions_adddup2(&actions_, error, 2) == 0;
+    }
     // Closes every descriptor but the standard three in the child, as Windows passes no
     // handle to a child created with handle inheritance off. Comes after any redirection.
     bool close_all_but_standard() {
