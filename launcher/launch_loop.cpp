@@ -122,6 +122,10 @@ void run_launch_loop() {
             if (run_watched(MENU_COMMAND_LINE) == 0 && first_menu_run) {
                 // The loop goes on as it would; the player learns why nothing could be played.
                 platform::note_loop_fault(platform::LoopFault::menu_not_started, MENU_COMMAND_LINE);
+            } else if (first_menu_run && last_child_ended_quickly()) {
+                // Likewise, where the platform can tell that the menu never got to run.
+                platform::note_loop_fault(platform::LoopFault::menu_ended_at_once,
+                                          MENU_COMMAND_LINE);
             }
             first_menu_run = false;
             state = LoopState::RestartCheck;

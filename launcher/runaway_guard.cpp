@@ -25,6 +25,7 @@ struct Guard {
     std::vector<std::string> quiet_programs;
     bool known = false; // `last` is the files' state now
     ProfileStates last;
+    bool last_quick = false;
 };
 
 Guard g_guard;
@@ -49,7 +50,8 @@ int run_watched(const std::string& command_line) {
     }
     const std::uint64_t start = platform::monotonic_milliseconds();
     const int started = run_and_wait(command_line);
-    if (platform::monotonic_milliseconds() - start >= QUICK_END_MILLISECONDS) {
+    g_guard.last_quick = platform::monotonic_milliseconds() - start < QUICK_END_MILLISECONDS;
+    if (!g_guard.last_quick) {
         // A child that ran a while is a session going on, whatever it changed.
         g_guard.quiet_in_a_row = 0;
         g_guard.quiet_programs.clear();
@@ -71,6 +73,10 @@ int run_watched(const std::string& command_line) {
 
 void note_own_profile_write() {
     g_guard.known = false;
+}
+
+bool last_child_ended_quickly() {
+    return g_guard.last_quick;
 }
 
 bool loop_is_spinning() {

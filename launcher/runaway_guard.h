@@ -18,6 +18,9 @@ inline constexpr unsigned long long QUICK_END_MILLISECONDS = 5000;
 // they were. Its result is run_and_wait's.
 int run_watched(const std::string& command_line);
 
+// True when the last child that run_watched ran ended within QUICK_END_MILLISECONDS.
+bool last_child_ended_quickly();
+
 // The launcher has written a profile file itself: what the next child finds there is no longer
 // what the last one left.
 void note_own_profile_write();

@@ -57,9 +57,11 @@ void show_alarm_box(const char* text, const char* caption);
 
 // What stopped the launch loop from playing, as only the loop can tell it.
 enum class LoopFault {
-    menu_not_started,  // the loop's first run of the menu program could not start it
-    spinning,          // the spinning-loop guard ended the loop
-    setup_not_started, // the graphics set-up could not start the set-up program
+    menu_not_started,   // the loop's first run of the menu program could not start it
+    menu_ended_at_once, // that run started it, and it ended as quickly as the spinning-loop
+                        // guard counts a child that ended at once: the platform may know why
+    spinning,           // the spinning-loop guard ended the loop
+    setup_not_started,  // the graphics set-up could not start the set-up program
 };
 
 // Notes `fault` for the player: `programs` names the programs concerned, by the first word of

@@ -1,7 +1,10 @@
 // What stopped the launch loop, told to the player on Linux: one notice now, the box at the
 // session's end.
+#include "child_end.h"
+#include "child_start.h"
 #include "fault_texts.h"
 #include "platform.h"
+#include "settings.h"
 #include "settings_report.h"
 #include "start_failure.h"
 
@@ -33,6 +36,16 @@ void note_loop_fault(LoopFault fault, const std::string& programs) {
         const std::string dir = same ? failure.current_dir : get_current_dir();
         posix::note_menu_not_started(programs, same ? shown(failure.found, dir) : "", dir,
                                      same ? failure.path_dirs : std::vector<std::string>{});
+        return;
+    }
+    case LoopFault::menu_ended_at_once: {
+        const posix::ChildEnd& end = posix::last_child_end();
+        if (end.program == programs && posix::wine_failed_at_once(end)) {
+            const std::string dir = get_current_dir();
+            posix::note_wine_failed(shown(end.windows_program, dir), end.status, end.window_watched,
+                                    end.last_lines,
+                                    posix::child_prefix(posix::settings_in_effect()), dir);
+        }
         return;
     }
     case LoopFault::spinning:

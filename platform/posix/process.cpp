@@ -1,4 +1,5 @@
 // Starting a child program on Linux as CreateProcessA and WaitForSingleObject do it.
+#include "child_end.h"
 #include "child_output.h"
 #include "child_spawn.h"
 #include "child_start.h"
@@ -119,6 +120,9 @@ int spawn_wrapped(std::vector<std::string> args, const Launch& launch, pid_t& pi
     return spawn(*wrapper, args, launch, pid);
 }
 
+// The Windows program that this start gave to Wine; "" while none was.
+std::string g_windows_program;
+
 // How a start of one program file ended.
 enum class Start {
     started,
@@ -169,6 +173,7 @@ Start start_windows(const ProgramFile& program, const std::vector<std::string>& 
             report_failed_wrapper(program.path, launch.wrapper.front(), error);
             return Start::refused;
         }
+        g_windows_program = program.path;
         return Start::started;
     }
     const int error = spawn(*wine, argv, launch, pid);
@@ -176,6 +181,7 @@ Start start_windows(const ProgramFile& program, const std::vector<std::string>& 
         report_failed_wine(program.path, *wine, error);
         return Start::refused;
     }
+    g_windows_program = program.path;
     return Start::started;
 }
 
@@ -248,6 +254,7 @@ bool start_child(const std::vector<std::string>& words, pid_t& pid) {
         return false;
     }
     const Launch launch = launch_of_settings();
+    g_windows_program.clear();
     std::string tried;
     Start start = first_guess(words.front(), words, launch, pid, tried);
     std::string offered = tried;
@@ -288,6 +295,7 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
         pid_t pid = 0;
         started = start_child(words, pid);
         if (started) {
+            const std::uint64_t start = monotonic_milliseconds();
             // From the first child's start to the session's end. The watch, armed before the
             // start, keeps the child's window's events while a slow bus is asked.
             hold_screen_saver();
@@ -304,6 +312,9 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
             // The next child's pipes, and the file actions that give them to it.
             child_file_actions(next_child_streams());
             exit_status = wait_for_child(pid, watch);
+            note_child_end({words.front(), g_windows_program, monotonic_milliseconds() - start,
+                            exit_status, watch.watching(), watch.saw_child_window(),
+                            last_child_lines()});
         }
     }
     // A signal that took away the box of a start that failed (the Wine box) ends the launcher

@@ -318,6 +318,31 @@ TEST_F(LaunchLoop, OnlyTheFirstMenuRunNotesAMenuThatCannotStart) {
     EXPECT_NE(loop_log().find("note_loop_fault spinning mymenu\n"), std::string::npos);
 }
 
+// A first menu run that started and ended within the guard's five seconds is the platform's to
+// judge (on Linux, a Wine that could not run the menu): told once, right after that run, and
+// for no later run and no longer one.
+TEST_F(LaunchLoop, AFirstMenuRunThatEndedAtOnceIsNotedOnce) {
+    struct Case {
+        std::uint64_t child_milliseconds;
+        bool noted;
+    };
+    for (const Case& c : {Case{5, true}, Case{4999, true}, Case{5000, false}}) {
+        SCOPED_TRACE(c.child_milliseconds);
+        SetUp();
+        recording::script().child_milliseconds = c.child_milliseconds;
+        menu_key("Restart", "YES");
+        run({does_nothing(), does_nothing(), menu_ends_in("QUIT")});
+        EXPECT_EQ(started.size(), 3u);
+        const std::string first_run = "start_process_and_wait \"mymenu\" -> started\n";
+        EXPECT_EQ(loop_log().find(first_run + "note_loop_fault menu_ended_at_once mymenu\n") !=
+                      std::string::npos,
+                  c.noted)
+            << loop_log();
+        EXPECT_EQ(occurrences(loop_log(), "note_loop_fault menu_ended_at_once"), c.noted ? 1u : 0u)
+            << loop_log();
+    }
+}
+
 TEST_F(LaunchLoop, MissingGameProgram) {
     missing_programs = {"gameProject.exe"};
     run({menu_ends_in("CAMPAIGN")});

@@ -1,12 +1,14 @@
 // What the children write: their lines in the session log, marked with the program, and their
-// bytes on the launcher's own standard streams as they wrote them; a child that floods, a
-// standard error that takes nothing and a grandchild that holds the pipes, none of which may
-// stop or hold up the session.
+// bytes on the launcher's own standard streams as they wrote them; a Wine that fails at once
+// told to the player; a child that floods, a standard error that takes nothing and a
+// grandchild that holds the pipes, none of which may stop or hold up the session.
 #include "harness.h"
+#include "windows_image.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -84,6 +86,69 @@ TEST(ChildOutput, ALastLineWithoutItsEndIsLoggedAtTheChildsEnd) {
     // Before the launcher's line of the child's end.
     EXPECT_LT(last, log.find("ended \"mymenu\" with exit status 0")) << log;
 }
+
+// A Windows menu program through a stand-in for Wine that writes its lines and ends. Only a
+// Wine that ends within a second with an error is Wine's failure; the lines reach the log and
+// standard error whatever it does.
+struct WineCase {
+    const char* what;
+    const char* ending; // the stand-in's last shell command
+    bool told;
+    friend void PrintTo(const WineCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class WineAtOnce : public testing::TestWithParam<WineCase> {};
+
+TEST_P(WineAtOnce, IsToldWithWinesLines) {
+    const WineCase& c = GetParam();
+    Install install;
+    fs::remove(install.root() / MENU);
+    write_bytes(install.root() / "MYMENU.EXE", windows_image());
+    const std::string first = "0024:err:module:import_dll Library KERNEL32.dll (which is needed by "
+                              "L\"C:\\windows\\system32\\start.exe\") not found";
+    const std::string second = "0024:err:module:loader_init Importing dlls for "
+                               "L\"C:\\windows\\system32\\start.exe\" failed, status c0000135";
+    const fs::path wine = install.work() / "wine";
+    write_bytes(wine, "#!/bin/sh\ncat >&2 <<'EOF'\n" + first + "\n" + second + "\nEOF\n" +
+                          c.ending + "\n");
+    fs::permissions(wine, fs::perms(0755));
+    // A prefix made already: a stand-in Wine makes none, and the launcher would make one.
+    fs::create_directories(install.work() / "prefix");
+    write_bytes(install.work() / "prefix" / "system.reg", "");
+    Environment env = NO_TRACE;
+    env.emplace_back("RERAZOZ_WINE", wine.string());
+    env.emplace_back("WINEPREFIX", (install.work() / "prefix").string());
+    const RunResult result = install.launch(env);
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 0);
+    const std::string log = read_bytes(log_file(install));
+    // As Wine wrote them on standard error, marked in the log.
+    EXPECT_EQ(result.stderr_text.find(first + "\n" + second + "\n"), 0u) << result.stderr_text;
+    EXPECT_NE(log.find(" mymenu: " + first + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" mymenu: " + second + "\n"), std::string::npos) << log;
+    const std::string notice =
+        "rerazoz: Wine could not run the game's programs: \"" +
+        (install.root() / "MYMENU.EXE").string() +
+        "\" ended within a second, with status 1; Wine wrote last: " + second + "\n";
+    EXPECT_EQ(count_of(result.stderr_text, notice), c.told ? 1u : 0u) << result.stderr_text;
+    EXPECT_EQ(log.find(" box \"Rerazoz: Wine could not run the game\" not shown: no display") !=
+                  std::string::npos,
+              c.told)
+        << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WineAtOnce,
+                         testing::Values(WineCase{"status 1 at once", "exit 1", true},
+                                         WineCase{"status 0 at once", "exit 0", false},
+                                         WineCase{"status 1 after a second and a half",
+                                                  "sleep 1.5; exit 1", false}),
+                         [](const testing::TestParamInfo<WineCase>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.what)) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
 
 // A child that writes 100 MB of lines as fast as it can: the session goes on, the log keeps
 // its bound with the flood's first and last lines, and standard error (a file) gets them all.

@@ -135,11 +135,9 @@ void show_alarm_box(const char* text, const char* caption) {
 }
 
 void note_loop_fault(LoopFault fault, const std::string& programs) {
-    log(std::string("note_loop_fault ") +
-        (fault == LoopFault::menu_not_started    ? "menu_not_started "
-         : fault == LoopFault::setup_not_started ? "setup_not_started "
-                                                 : "spinning ") +
-        programs);
+    const char* names[] = {"menu_not_started ", "menu_ended_at_once ", "spinning ",
+                           "setup_not_started "};
+    log(std::string("note_loop_fault ") + names[static_cast<int>(fault)] + programs);
 }
 
 std::string get_current_dir() {

@@ -9,6 +9,7 @@
 #include "player_box.h"
 #include "session_faults.h"
 #include "store_lookup.h"
+#include "terminal_text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -203,6 +204,44 @@ void note_unreadable_program(const std::string& path) {
                        {_("You may not read the game's program \"%s\".", {path}),
                         _("Allow it, for example with:"), readable_command(parent_of(path))},
                        "");
+}
+
+// Both mends, the likelier first: a Wine without its 32-bit part can't run the game's 32-bit
+// programs in any prefix, and a damaged prefix (a half-made one, one of another Wine) is
+// mended by letting Wine make a new one, which keeps the old one's files for the player.
+void note_wine_failed(const std::string& program, int status, bool window_known,
+                      const std::vector<std::string>& wine_lines,
+                      const std::optional<std::string>& prefix, const std::string& root) {
+    const std::string code = std::to_string(status);
+    std::vector<PlayerText> lines{
+        window_known ? _("Wine could not run the game's programs: \"%s\" ended within a second, "
+                         "with status %s, before it showed a window.",
+                         {program, code})
+                     : _("Wine could not run the game's programs: \"%s\" ended within a second, "
+                         "with status %s.",
+                         {program, code})};
+    if (!wine_lines.empty()) {
+        lines.push_back(_("What Wine wrote last:"));
+        for (const std::string& line : wine_lines) {
+            lines.emplace_back("  " + terminal_safe(line));
+        }
+    }
+    lines.push_back(_("If Wine's 32-bit part is missing, install it; on Debian and Ubuntu with:"));
+    lines.emplace_back(wine_install_command());
+    if (prefix) {
+        lines.push_back(_("If the Wine prefix is damaged, move it aside, and Wine makes a new one "
+                          "at the next start:"));
+        lines.emplace_back("mv " + shell_quoted(*prefix) + " " + shell_quoted(*prefix + ".old"));
+        if (root.starts_with(*prefix + "/")) {
+            lines.push_back(
+                _("The game is installed in that prefix: install it again after the move."));
+        }
+    }
+    const std::string ended = "ended within a second, with status " + code +
+                              (window_known ? ", before it showed a window" : "");
+    const std::string said = wine_lines.empty() ? "" : "; Wine wrote last: " + wine_lines.back();
+    note_untold(SessionFault::wine_failed, _("Rerazoz: Wine could not run the game"), lines,
+                "Wine could not run the game's programs: " + quoted(program) + " " + ended + said);
 }
 
 void note_spinning_loop(const std::string& programs, const std::string& dir) {

@@ -7,6 +7,7 @@
 #include "player_box.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ void note_unusable_program(const std::string& path, const PlayerText& what);
 // `path`, a program file of the game named as a Windows program, can't be read by the player,
 // so it can't be started, and nothing else of its name is started in its place.
 void note_unreadable_program(const std::string& path);
+
+// Wine could not run the Windows program `program` (as the player finds it) on the first menu
+// run: it ended within a second with `status`, and, where `window_known`, before any window.
+// `wine_lines` are its last error lines (or its last lines), `prefix` the Wine prefix the
+// children run in (none without a HOME), `root` the install root.
+void note_wine_failed(const std::string& program, int status, bool window_known,
+                      const std::vector<std::string>& wine_lines,
+                      const std::optional<std::string>& prefix, const std::string& root);
 
 // The spinning-loop guard ended the launch loop: `programs` kept ending at once in `dir`
 // (the first words of their command lines, joined by " and ").

@@ -21,6 +21,7 @@ enum class SessionFault {
                        // is no program
     menu_not_started,  // the menu program can't be found or started on the first menu run
     setup_not_started, // the graphics set-up could not start the set-up program
+    wine_failed,       // Wine ended at once on the first menu run, before the program ran
     spinning_loop,     // the spinning-loop guard ended the launch loop
 };
 

@@ -157,6 +157,7 @@ void ChildWindowWatch::on_readable() {
             if (!steps_aside_for(*c, event.xmap, child_)) {
                 continue;
             }
+            saw_child_window_ = true;
         }
         tracks.note_event(event);
         if (!tracks.any_shown()) {

@@ -33,10 +33,17 @@ class ChildWindowWatch {
     // has come; never blocks but for the X server's answers.
     void on_readable();
 
+    // True where the watch runs (this desktop needs it, and the display was there at its start).
+    bool watching() const { return state_ != nullptr; }
+    // True once a window that the backdrop steps aside for (the child's, or one whose owner
+    // can't be told) has been mapped.
+    bool saw_child_window() const { return saw_child_window_; }
+
   private:
     struct State;
     std::unique_ptr<State> state_;
     pid_t child_ = 0;
+    bool saw_child_window_ = false;
 };
 
 } // namespace platform::posix::x11

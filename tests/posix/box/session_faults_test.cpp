@@ -5,6 +5,7 @@
 #include "player_box.h"
 #include "scratch_dir.h"
 #include "session_faults.h"
+#include "settings.h"
 #include "store_lookup.h"
 #include "windows_image.h"
 #include "wine_route.h"
@@ -26,6 +27,7 @@ const std::string UNREADABLE_BOX = "Rerazoz: a game program can't be read";
 const std::string MENU_BOX = "Rerazoz: the menu program can't be started";
 const std::string SETUP_BOX = "Rerazoz: the graphics set-up can't be started";
 const std::string SPINNING_BOX = "Rerazoz: the game keeps ending at once";
+const std::string WINE_BOX = "Rerazoz: Wine could not run the game";
 
 std::vector<std::string> english(const std::vector<PlayerText>& lines) {
     std::vector<std::string> words;
@@ -79,9 +81,11 @@ TEST_F(SessionFaults, TheBoxNamesTheMostFundamentalFaultWhateverTheOrder) {
         {{F::spinning_loop, F::setup_not_started}, SETUP_BOX},
         {{F::setup_not_started, F::damaged_program}, DAMAGED_BOX},
         {{F::data_folder, F::menu_not_started}, DATA_BOX},
+        {{F::spinning_loop, F::wine_failed}, WINE_BOX},
+        {{F::wine_failed, F::data_folder}, DATA_BOX},
     };
-    const std::string titles[] = {ROOT_BOX, DATA_BOX,  DAMAGED_BOX,
-                                  MENU_BOX, SETUP_BOX, SPINNING_BOX};
+    const std::string titles[] = {ROOT_BOX,  DATA_BOX, DAMAGED_BOX, MENU_BOX,
+                                  SETUP_BOX, WINE_BOX, SPINNING_BOX};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box.empty() ? "none" : c.box);
         forget_session_faults();
@@ -241,6 +245,106 @@ TEST_F(SessionFaults, TheGuardNamesThePrograms) {
                                         "To see why, start it by hand in a terminal:",
                                         "cd " + dir_.path() + " && mymenu"}));
     EXPECT_EQ(told_at_the_end(), "") << "the loop's own notice said it";
+}
+
+// A Windows menu program whose start through Wine ended at once with an error: the box gives
+// Wine's last error lines, both mends with the prefix in effect quoted for a shell, and the
+// notice at the end gives the last of Wine's lines. Anything else that ended at once is left to
+// the guard.
+TEST_F(SessionFaults, AWineThatFailedAtOnceGetsItsBox) {
+    // The game inside a prefix of its own, as a game installed with Wine is.
+    const std::string prefix_dir = dir_ / "prefix";
+    const std::string game = prefix_dir + "/drive_c/Game";
+    std::filesystem::create_directories(game);
+    std::filesystem::current_path(game);
+    use_session_settings({});
+    write_file(game + "/MYMENU.EXE", windows_image(), 0644);
+    // Prefixes made already (a stand-in Wine makes none, and the launcher would make one).
+    const std::string home_prefix = dir_ / ".wine";
+    const std::string odd_prefix = dir_ / "it's a prefix";
+    for (const std::string& made : {home_prefix, odd_prefix, prefix_dir}) {
+        write_file(made + "/system.reg", "", 0644);
+    }
+    const std::string quoted_odd = "'" + dir_.path() + "/it'\\''s a prefix";
+    struct Case {
+        std::string what;
+        std::string wine_says;
+        int status;
+        bool native;                  // a native mymenu beside MYMENU.EXE, which it comes before
+        std::string prefix;           // WINEPREFIX
+        std::vector<std::string> box; // empty: no box
+    };
+    const std::string err = "0024:err:module:import_dll Library KERNEL32.dll not found";
+    const std::string load = "wine: could not load kernel32.dll, status c0000135";
+    const std::string install =
+        "If Wine's 32-bit part is missing, install it; on Debian and Ubuntu with:";
+    const std::string apt = "sudo dpkg --add-architecture i386 && sudo apt update && sudo apt "
+                            "install wine wine32:i386";
+    const std::string aside =
+        "If the Wine prefix is damaged, move it aside, and Wine makes a new one at the next start:";
+    const std::string head = "Wine could not run the game's programs: \"" + game + "/MYMENU.EXE\"";
+    const std::string ended = head + " ended within a second, with status 1.";
+    const Case cases[] = {
+        {"its error lines, not its other ones",
+         "echo 'fixme:ver:x' >&2; echo '" + err + "' >&2; echo '" + load +
+             "' >&2; echo 'fixme:after' >&2",
+         1,
+         false,
+         home_prefix,
+         {ended, "What Wine wrote last:", "  " + err, "  " + load, install, apt, aside,
+          "mv " + home_prefix + " " + home_prefix + ".old"}},
+        {"its last lines where none is an error, a prefix quoted for a shell",
+         "echo 'one' >&2; echo >&2; echo 'two' >&2",
+         1,
+         false,
+         odd_prefix,
+         {ended, "What Wine wrote last:", "  one", "  two", install, apt, aside,
+          "mv " + quoted_odd + "' " + quoted_odd + ".old'"}},
+        {"nothing written, the game inside the prefix",
+         ":",
+         1,
+         false,
+         prefix_dir,
+         {ended, install, apt, aside, "mv " + prefix_dir + " " + prefix_dir + ".old",
+          "The game is installed in that prefix: install it again after the move."}},
+        {"status 0", "echo '" + err + "' >&2", 0, false, home_prefix, {}},
+        {"a native menu", "", 1, true, home_prefix, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_session_faults();
+        write_file(dir_ / "wine",
+                   "#!/bin/sh\n" + c.wine_says + "\nexit " + std::to_string(c.status) + "\n", 0755);
+        EnvGuard wine("RERAZOZ_WINE", dir_ / "wine");
+        EnvGuard prefix("WINEPREFIX", c.prefix);
+        std::filesystem::remove(game + "/mymenu");
+        if (c.native) {
+            write_file(game + "/mymenu", "#!/bin/sh\necho native >&2\nexit 1\n", 0755);
+        }
+        int status = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(platform::start_process_and_wait("mymenu", status));
+        platform::note_loop_fault(platform::LoopFault::menu_ended_at_once, "mymenu");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(english(session_box().lines), c.box);
+        EXPECT_EQ(session_box().title.english, c.box.empty() ? "" : WINE_BOX);
+    }
+    // The notice, at the end, names the program and Wine's last line.
+    forget_session_faults();
+    std::filesystem::remove(game + "/mymenu");
+    write_file(dir_ / "wine", "#!/bin/sh\necho '" + err + "' >&2\nexit 1\n", 0755);
+    EnvGuard wine("RERAZOZ_WINE", dir_ / "wine");
+    EnvGuard prefix("WINEPREFIX", home_prefix);
+    int status = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(platform::start_process_and_wait("mymenu", status));
+    testing::internal::GetCapturedStderr();
+    platform::note_loop_fault(platform::LoopFault::menu_ended_at_once, "gameProject.exe");
+    EXPECT_EQ(session_box().title.english, "") << "another program's end";
+    platform::note_loop_fault(platform::LoopFault::menu_ended_at_once, "mymenu");
+    EXPECT_EQ(told_at_the_end(),
+              "rerazoz: " + head +
+                  " ended within a second, with status 1; Wine wrote last: " + err + "\n");
 }
 
 // A session that noted nothing says nothing more.
