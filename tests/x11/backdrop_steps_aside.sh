@@ -4,7 +4,7 @@
 # nothing above a full-screen window): two children, the first with a window of its own, the
 # second with a window of its own child's; a child whose window comes while the launcher is
 # held right after the start; the same without the X-Resource library; then a Windows program
-# without Wine, whose box comes.
+# without Wine, whose box comes; a Wine that fails at once, with a window of its own and without.
 #  - before the first child's window, the backdrop is shown; a popup (override-redirect) that
 #    another program maps doesn't move it, nor does another program's window, whether that
 #    window names its process (_NET_WM_PID) or not;
@@ -197,6 +197,30 @@ wait_until 100 exists "$WORK/children/third/blank.ready" || fail "the menu progr
 viewable "$BACKDROP" || fail "the backdrop was not back after the box"
 touch "$WORK/children/third/blank.go"
 expect_launcher_ends "after the box"
+
+echo "--- a Wine that ends at once with an error: its box where no window came, none where one did"
+# The stand-in maps a window of its own (one that names no process counts as the child's) before
+# it fails, as a program that got as far as its window and then failed its own way.
+WINE_FAILED_BOX="Rerazoz: Wine could not run the game"
+root=$WORK/wine-at-once
+mkdir -p "$root/DATA"
+: >"$root/DATA/SETTING.HAL"
+windows_program "$root/MYMENU.EXE"
+write_registry_file "$root" key
+printf '#!/bin/sh\n"%s" window "its own window" &\nsleep 0.4\nkill $!\necho 0024:err:x:y >&2\nexit 1\n' \
+    "$TOOL" >"$WORK/wine-with-window"
+printf '#!/bin/sh\necho 0024:err:module:import_dll Library KERNEL32.dll not found >&2\nexit 1\n' \
+    >"$WORK/wine-without-window"
+chmod +x "$WORK/wine-with-window" "$WORK/wine-without-window"
+start_launcher "$root" RERAZOZ_WINE="$WORK/wine-with-window" RERAZOZ_TRACE=1
+expect_launcher_ends "a Wine that showed a window"
+grep -q "Wine could not run" "$WORK/stderr" && fail "a Wine that showed a window was taken for one that failed at once"
+traced "the child's: the backdrop steps aside\|can't be told: the backdrop steps aside" "the stand-in's window"
+start_launcher "$root" RERAZOZ_WINE="$WORK/wine-without-window"
+wait_until 100 viewable "$WINE_FAILED_BOX" || fail "no box for a Wine that failed at once"
+traced "ended within a second, with status 1, before it showed a window" "the Wine notice"
+xdotool key Return
+expect_launcher_ends "after the Wine box"
 
 echo "--- the X server goes while the launcher watches"
 rm -rf "$WORK/children" && mkdir -p "$WORK/children/first" "$WORK/children/second"

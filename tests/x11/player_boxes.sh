@@ -178,6 +178,23 @@ root=$(fresh_install no-wine)
 session no-wine "Rerazoz: Wine is needed" "is a Windows program: Wine is needed to run it" "$root" \
     RERAZOZ_WINE="$WORK/no-wine-here"
 
+# A Wine that fails at once (its 32-bit part missing, a damaged prefix): Wine's lines, the
+# mends, and the prefix to move aside.
+root=$(fresh_install wine-fails)
+{ printf 'MZ'; head -c 58 /dev/zero; printf '\x40\x00\x00\x00PE\x00\x00'; } >"$root/MYMENU.EXE"
+cat >"$WORK/wine-fails/wine" <<'WINE'
+#!/bin/sh
+echo '0024:err:module:import_dll Library KERNEL32.dll (which is needed by L"C:\windows\system32\start.exe") not found' >&2
+echo '0024:err:module:loader_init Importing dlls for L"C:\windows\system32\start.exe" failed, status c0000135' >&2
+exit 1
+WINE
+chmod +x "$WORK/wine-fails/wine"
+session wine-fails "Rerazoz: Wine could not run the game" \
+    "Wine could not run the game's programs: \"$root/MYMENU.EXE\" ended within a second, with status 1" \
+    "$root" RERAZOZ_WINE="$WORK/wine-fails/wine"
+grep -qF "mymenu: 0024:err:module:import_dll Library KERNEL32.dll" "$LOG" ||
+    fail "$WM, wine-fails: Wine's lines are not in the log: $(cat "$LOG")"
+
 # The other answers, as for the alarm box: Escape, and a click on OK.
 for way in Escape click; do
     root=$(fresh_install menu-missing-$way)

@@ -95,6 +95,10 @@ int wait_for_child(pid_t pid, x11::ChildWindowWatch& watch) {
     watch.follow(pid);
     const OwnedDescriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     wait_serving(pid, child.get(), watch);
+    if (watch.descriptor() >= 0) {
+        // A window mapped just before the child's end is known before the end is judged.
+        watch.on_readable();
+    }
     end_child_output();
     return reap(pid);
 }
