@@ -57,8 +57,8 @@ const posix_spawn_file_actions_t* child_file_actions(const ChildStreams* streams
         int error = -1;
     };
     static std::optional<Made> made;
-    const int output = streams->output.get();
     const int error = streams->error.get();
+    const int output = streams->output.is_open() ? streams->output.get() : error;
     if (!made || made->output != output || made->error != error) {
         made.emplace();
         if (!made->actions.standard_streams_to(output, error) ||

@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <ostream>
+#include <poll.h>
+#include <pty.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -149,6 +156,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, WineAtOnce,
                              }
                              return name;
                          });
+
+// Everything read from the terminal's side until `wanted` has come or `seconds` have passed.
+std::string read_terminal_until(int master, const std::string& wanted, double seconds) {
+    std::string seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (seen.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < until) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 100) == 1) {
+            char chunk[4096];
+            const ssize_t got = ::read(master, chunk, sizeof chunk);
+            if (got <= 0) {
+                break;
+            }
+            seen.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    return seen;
+}
+
+// A player in a terminal: the child's input is the terminal still, its two streams reach the
+// terminal in the order it wrote them, and a prompt without its line end shows before the
+// child waits for the answer (the demo's stand-in menu asks so).
+TEST(ChildOutput, APlayerInATerminalSeesTheChildAsBefore) {
+    Install install;
+    fs::remove(install.root() / MENU);
+    write_bytes(install.root() / MENU,
+                "#!/bin/sh\n[ -t 0 ] && echo 'input: a terminal'\necho 'out 1'\necho 'err 2' >&2\n"
+                "echo 'out 3'\nprintf 'choice: '\nread answer\necho \"answered $answer\" >&2\n");
+    fs::permissions(install.root() / MENU, fs::perms(0755));
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    termios settings{};
+    ::tcgetattr(terminal, &settings);
+    settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(terminal, TCSANOW, &settings);
+    const RunOptions options = install.launch_options(NO_TRACE);
+    const pid_t launcher = ::fork();
+    if (launcher == 0) {
+        ::setsid();
+        ::ioctl(terminal, TIOCSCTTY, 0);
+        for (int fd = 0; fd < 3; ++fd) {
+            ::dup2(terminal, fd);
+        }
+        ::close(master);
+        ::close(terminal);
+        for (const auto& [name, value] : options.env) {
+            value.empty() ? ::unsetenv(name.c_str()) : ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (::chdir(options.dir.c_str()) == 0) {
+            ::execl(options.argv[0].c_str(), options.argv[0].c_str(), nullptr);
+        }
+        ::_exit(127);
+    }
+    ::close(terminal);
+    const std::string asked = read_terminal_until(master, "choice: ", 10);
+    EXPECT_EQ(asked, "input: a terminal\nout 1\nerr 2\nout 3\nchoice: ");
+    ASSERT_EQ(::write(master, "q\n", 2), 2);
+    const std::string rest = read_terminal_until(master, "answered q\n", 10);
+    EXPECT_EQ(rest, "answered q\n");
+    int status = -1;
+    ASSERT_EQ(::waitpid(launcher, &status, 0), launcher);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(master);
+    const std::string log = read_bytes(log_file(install));
+    EXPECT_NE(log.find(" mymenu: err 2\n"), std::string::npos) << log;
+    // One line on the terminal, one in the log.
+    EXPECT_NE(log.find(" mymenu: choice: answered q\n"), std::string::npos) << log;
+}
 
 // A child that writes 100 MB of lines as fast as it can: the session goes on, the log keeps
 // its bound with the flood's first and last lines, and standard error (a file) gets them all.

@@ -35,6 +35,11 @@ const char* stream_name(int fd) {
     return fd == STDOUT_FILENO ? "standard output" : "standard error";
 }
 
+// The name of the stream that a pipe read as `fd` stands for: both where they share it.
+std::string stream_names(int fd) {
+    return own_streams_are_one() ? "standard output and error" : stream_name(fd);
+}
+
 // The last child's last words.
 OutputMemory g_memory;
 
@@ -70,8 +75,8 @@ class OutputPipe final : public DrainSink {
         }
         // Into the log alone: the stream that took no more would not take this either.
         add_to_session_log(std::to_string(dropped_) + " lines of " + program_ + "'s " +
-                           stream_name(stream_) + " did not reach the launcher's own " +
-                           stream_name(stream_) + ", which took no more at the time");
+                           stream_names(stream_) + " did not reach the launcher's own " +
+                           stream_names(stream_) + ", which took no more at the time");
         dropped_ = 0;
     }
 
@@ -93,11 +98,16 @@ struct Pipes {
 
 std::vector<std::unique_ptr<OutputPipe>> g_pipes;
 std::optional<Pipes> g_next;
+// The launcher's copies of the last child's write ends, kept until the next child has started:
+// a child's exit closes its descriptors before it is reported as ended, and a pipe whose last
+// writer went would wake the wait once for that and once more for the end, and cost the
+// hand-over its reading and closing.
+ChildStreams g_running;
 
 std::optional<Pipes> make_pipes() {
     Pipes pipes;
-    if (!make_drained_pipe(pipes.output_read, pipes.streams.output) ||
-        !make_drained_pipe(pipes.error_read, pipes.streams.error)) {
+    if (!make_drained_pipe(pipes.error_read, pipes.streams.error) ||
+        (!own_streams_are_one() && !make_drained_pipe(pipes.output_read, pipes.streams.output))) {
         return std::nullopt;
     }
     return pipes;
@@ -141,11 +151,15 @@ void child_output_started(std::string_view program) {
     g_next.reset();
     g_memory.forget();
     const std::string name(program);
-    g_pipes.push_back(
-        std::make_unique<OutputPipe>(std::move(pipes.output_read), name, STDOUT_FILENO));
+    if (pipes.output_read.is_open()) {
+        g_pipes.push_back(
+            std::make_unique<OutputPipe>(std::move(pipes.output_read), name, STDOUT_FILENO));
+    }
     g_pipes.push_back(
         std::make_unique<OutputPipe>(std::move(pipes.error_read), name, STDERR_FILENO));
-    // pipes.streams goes here: the child holds the write ends now, and their end is its own.
+    // The copies kept through the last child's end go now, while this child starts: its pipes
+    // then end when the last process that the child started lets them go.
+    g_running = std::move(pipes.streams);
 }
 
 void prepare_child_output() {
@@ -176,16 +190,25 @@ void read_child_output(const pollfd* slots, std::size_t count) {
     }
 }
 
-void end_child_output() {
-    for (auto& pipe : g_pipes) {
-        if (!pipe->current) {
+void end_child_output(const pollfd* slots, std::size_t count) {
+    for (std::size_t i = 0; i < g_pipes.size(); ++i) {
+        OutputPipe& pipe = *g_pipes[i];
+        const bool marked = slots == nullptr || i >= count || slots[i].revents != 0;
+        if (!pipe.current) {
+            // An earlier child's, as at every wake.
+            if (slots != nullptr && i < count && slots[i].revents != 0 &&
+                !pipe.drain.read_available(pipe, READ_PER_WAKE)) {
+                pipe.tell_dropped();
+            }
             continue;
         }
-        if (pipe->drain.read_available(*pipe, READ_AT_END)) {
-            pipe->drain.finish_line(*pipe);
+        // A pipe that the poll of the child's end found empty holds nothing of the child's: it
+        // wrote all it wrote before its end.
+        if (!marked || pipe.drain.read_available(pipe, READ_AT_END)) {
+            pipe.drain.finish_line(pipe);
         }
-        pipe->tell_dropped();
-        pipe->current = false;
+        pipe.tell_dropped();
+        pipe.current = false;
     }
     remove_closed();
     keep_earlier_within_bound();
@@ -200,6 +223,7 @@ void close_child_output() {
     }
     g_pipes.clear();
     g_next.reset();
+    g_running = ChildStreams{};
 }
 
 std::vector<std::string> last_child_lines() {

@@ -3,7 +3,9 @@
 // err:module:..."), and the bytes go on, as they were written, to the launcher's own standard
 // output and error, where a player in a terminal sees them as before.
 //
-// Each child gets a pipe of its own as descriptor 1 and one as descriptor 2. The wait for the
+// Each child gets a pipe of its own as descriptor 1 and one as descriptor 2 (one pipe for both
+// where the launcher's own are one file, a terminal mostly, which then gets the child's lines
+// in the order it wrote them). The wait for the
 // child polls their read ends beside the child (process.cpp), so a child that writes fast is
 // read as fast as it writes, and a line that the launcher's own stream won't take at once is
 // dropped there (and counted in the log), never held. Once the child has ended, what its pipes
@@ -28,7 +30,8 @@ namespace platform::posix {
 // much, with a note of how much was left out (the launcher's own stream gets it whole).
 inline constexpr std::size_t CHILD_LINE_LIMIT = 4096;
 
-// The write ends a child gets as its descriptors 1 and 2.
+// The write ends a child gets as its descriptors 1 and 2: one pipe for both where the
+// launcher's own two streams are one file (own_streams_are_one), `error` then not open.
 struct ChildStreams {
     OwnedDescriptor output;
     OwnedDescriptor error;
@@ -41,8 +44,8 @@ struct ChildStreams {
 const ChildStreams* next_child_streams();
 
 // The next child has started with those pipes: from now on they are read as its output, their
-// lines marked with `program` (the command line's first word), and the launcher's copies of
-// their write ends are closed.
+// lines marked with `program` (the command line's first word). The launcher keeps its copies of
+// the write ends until the next child has started.
 void child_output_started(std::string_view program);
 
 // Makes the pipes of the next child ahead of its start, while this one runs, so that they cost
@@ -54,9 +57,11 @@ void prepare_child_output();
 std::size_t child_output_slots(pollfd* slots, std::size_t room);
 void read_child_output(const pollfd* slots, std::size_t count);
 
-// The child has ended: what its pipes hold now is read, and a line it left without its end is
-// logged. They stay open while another process holds them.
-void end_child_output();
+// The child has ended, as the poll of `slots` (`count` of them, as child_output_slots gave
+// them) found: what its pipes hold is read, and a line it left without its end is logged. They
+// stay open while another process holds them. Without slots (an end that no poll saw), every
+// pipe of the child's is read.
+void end_child_output(const pollfd* slots, std::size_t count);
 
 // The session is over: what every pipe holds now is read, and all are closed; a process that
 // holds one finds no reader from then on.

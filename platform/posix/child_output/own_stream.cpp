@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <linux/kcmp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform::posix {
@@ -36,6 +38,14 @@ std::size_t write_what_it_takes(int fd, const char* data, std::size_t size) {
 }
 
 } // namespace
+
+bool own_streams_are_one() {
+    static const bool one = [] {
+        const pid_t self = ::getpid();
+        return ::syscall(SYS_kcmp, self, self, KCMP_FILE, STDOUT_FILENO, STDERR_FILENO) == 0;
+    }();
+    return one;
+}
 
 // A terminal or a pipe is opened again through /proc rather than made non-blocking in place:
 // O_NONBLOCK belongs to the open file, which the launcher shares with the shell that started it

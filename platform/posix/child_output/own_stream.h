@@ -10,6 +10,11 @@
 
 namespace platform::posix {
 
+// True when the launcher's standard output and error are one open file (a terminal, a pipe or
+// a socket the shell or the desktop gave both), so that a child's two streams can share one
+// pipe and reach it in the order the child wrote them. False where the kernel can't tell.
+bool own_streams_are_one();
+
 class OwnStream {
   public:
     // The stream on descriptor `fd` (1 or 2), looked at when the first bytes come.

@@ -1,4 +1,5 @@
 // Starting a child program from a command line and waiting for it.
+#include "own_stream.h"
 #include "platform.h"
 #include "scratch_dir.h"
 #include "screen_saver.h"
@@ -130,22 +131,24 @@ TEST_F(Process, OnlyStandardDescriptorsAreInherited) {
     ::close(leaked);
 }
 
-// The child's output and error are two pipes of its own, which the launcher reads; nothing else
-// of them reaches the child (their read ends, the launcher's copies of the write ends), so the
+// The child's output and error are pipes of its own, which the launcher reads: one for both
+// where the launcher's own two are one file (as under a terminal), else two. Nothing else of
+// them reaches the child (their read ends, the launcher's copies of the write ends), so the
 // pipes end when the child and what it started are done with them.
-TEST_F(Process, OutputAndErrorAreTwoPipesOfTheChildsOwn) {
+TEST_F(Process, OutputAndErrorArePipesOfTheChildsOwn) {
     write_file(
         dir / "base/fds",
         script("out=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2)\n"
                "case $out in pipe:*) ;; *) exit 1;; esac\n"
                "case $err in pipe:*) ;; *) exit 2;; esac\n"
-               "[ \"$out\" != \"$err\" ] || exit 3\n"
+               "if [ \"$1\" = one ]; then [ \"$out\" = \"$err\" ] || exit 3\n"
+               "else [ \"$out\" != \"$err\" ] || exit 3; fi\n"
                "n=0; for f in /proc/$$/fd/*; do\n"
                "  link=$(readlink \"$f\"); [ \"$link\" = \"$out\" ] || [ \"$link\" = \"$err\" ] &&"
                " n=$((n + 1))\ndone\n"
                "[ $n -eq 2 ] || exit 4\nexit 0"),
         0755);
-    EXPECT_EQ(run("fds"), 0);
+    EXPECT_EQ(run(platform::posix::own_streams_are_one() ? "fds one" : "fds two"), 0);
 }
 
 // The launcher ignores SIGPIPE, and whoever starts it may ignore or block more: none of it
