@@ -78,14 +78,16 @@ TEST(ChildOutput, LinesReachTheLogMarkedAndTheStreamsAsWritten) {
         << log.substr(0, 2000);
 }
 
+// A last line without its end is logged at the child's end; the CR of a Windows program's line
+// end reaches the stream and not the log.
 TEST(ChildOutput, ALastLineWithoutItsEndIsLoggedAtTheChildsEnd) {
     Install install;
     fs::remove(install.root() / MENU);
-    write_bytes(install.root() / MENU, "#!/bin/sh\nprintf 'first\\nno end' >&2\n");
+    write_bytes(install.root() / MENU, "#!/bin/sh\nprintf 'first\\r\\nno end' >&2\n");
     fs::permissions(install.root() / MENU, fs::perms(0755));
     const RunResult result = install.launch(NO_TRACE);
     ASSERT_FALSE(result.timed_out);
-    EXPECT_EQ(result.stderr_text, "first\nno end");
+    EXPECT_EQ(result.stderr_text, "first\r\nno end");
     const std::string log = read_bytes(log_file(install));
     const std::size_t last = log.find(" mymenu: no end\n");
     EXPECT_NE(log.find(" mymenu: first\n"), std::string::npos) << log;

@@ -56,6 +56,10 @@ class OutputPipe final : public DrainSink {
     }
 
     void take_line(std::string_view line, std::size_t left_out) override {
+        // A Windows program's line ends in CR LF: the stream gets both, the log the line.
+        if (left_out == 0 && line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
         if (left_out == 0) {
             add_to_session_log(program_, line, {});
         } else {
