@@ -43,7 +43,7 @@ void note_loop_fault(LoopFault fault, const std::string& programs) {
         if (end.program == programs && posix::wine_failed_at_once(end)) {
             const std::string dir = get_current_dir();
             posix::note_wine_failed(shown(end.windows_program, dir), end.status, end.window_watched,
-                                    end.last_lines,
+                                    end.words.lines,
                                     posix::child_prefix(posix::settings_in_effect()), dir);
         }
         return;

@@ -314,7 +314,7 @@ bool start_process_and_wait(const std::string& command_line, int& exit_status) {
             exit_status = wait_for_child(pid, watch);
             note_child_end({words.front(), g_windows_program, monotonic_milliseconds() - start,
                             exit_status, watch.watching(), watch.saw_child_window(),
-                            last_child_lines()});
+                            last_child_words()});
         }
     }
     // A signal that took away the box of a start that failed (the Wine box) ends the launcher

@@ -26,6 +26,8 @@
 #      on a Windows install in the prefix, with no configuration (RRZ_E2E_TARGET=prefix);
 #   6. the Linux launcher with its standard streams closed and no display, a Windows menu
 #      program through Wine in a new prefix: the session ends (tests/wine/closed_streams.sh);
+#      and a Wine that can't run the program (its kernel32 turned off) told with Wine's own
+#      line, a Wine that runs it not (tests/wine/wine_at_once.sh);
 #   7. under real window managers (openbox, icewm, metacity), each on an X server of its
 #      own: a Windows child's window stands in front of the backdrop, which covers the rest
 #      of the screen (tests/wine/desktops.sh);
@@ -56,6 +58,8 @@ source "$here/messages.sh"
 source "$here/desktops.sh"
 # shellcheck source=tests/wine/closed_streams.sh
 source "$here/closed_streams.sh"
+# shellcheck source=tests/wine/wine_at_once.sh
+source "$here/wine_at_once.sh"
 # shellcheck source=tests/wine/display.sh
 source "$here/display.sh"
 
@@ -300,6 +304,7 @@ main() {
     run_session_table
     run_prefix_session_table
     run_closed_stream_checks
+    run_wine_at_once_checks
     run_desktop_checks
     run_profile_differential
     run_display_checks

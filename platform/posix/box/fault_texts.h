@@ -47,7 +47,7 @@ void note_unreadable_program(const std::string& path);
 
 // Wine could not run the Windows program `program` (as the player finds it) on the first menu
 // run: it ended within a second with `status`, and, where `window_known`, before any window.
-// `wine_lines` are its last error lines (or its last lines), `prefix` the Wine prefix the
+// `wine_lines` are its last error lines, `prefix` the Wine prefix the
 // children run in (none without a HOME), `root` the install root.
 void note_wine_failed(const std::string& program, int status, bool window_known,
                       const std::vector<std::string>& wine_lines,

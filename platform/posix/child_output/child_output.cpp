@@ -230,8 +230,8 @@ void close_child_output() {
     g_running = ChildStreams{};
 }
 
-std::vector<std::string> last_child_lines() {
-    return g_memory.lines();
+LastWords last_child_words() {
+    return {g_memory.lines(), g_memory.crashed()};
 }
 
 } // namespace platform::posix

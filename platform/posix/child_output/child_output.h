@@ -67,7 +67,11 @@ void end_child_output(const pollfd* slots, std::size_t count);
 // holds one finds no reader from then on.
 void close_child_output();
 
-// The last child's last words for a box: its last error lines, else its last lines.
-std::vector<std::string> last_child_lines();
+// The last child's last words, for a box that tells why Wine could not run it.
+struct LastWords {
+    std::vector<std::string> lines; // its last error lines (see is_wine_error_line)
+    bool crashed = false;           // Wine told that the program crashed (is_wine_crash_line)
+};
+LastWords last_child_words();
 
 } // namespace platform::posix

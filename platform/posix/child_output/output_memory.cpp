@@ -42,44 +42,37 @@ bool is_wine_error_line(std::string_view line) {
            line.find("wine32") != std::string_view::npos;
 }
 
-void OutputMemory::Ring::take(std::string_view line) {
-    std::string& slot = lines[taken % LINES];
-    // Assigned in place: a flood of lines reuses the slots' room.
+bool is_wine_crash_line(std::string_view line) {
+    return line.starts_with("wine: Unhandled ") || line.starts_with("Unhandled exception: ");
+}
+
+void OutputMemory::take(std::string_view line) {
+    crashed_ = crashed_ || is_wine_crash_line(line);
+    if (!is_wine_error_line(line)) {
+        return;
+    }
+    std::string& slot = errors_[taken_ % LINES];
+    // Assigned in place: a flood of error lines reuses the slots' room.
     if (line.size() <= LINE_LIMIT) {
         slot.assign(line);
     } else {
         slot = kept_part(line, LINE_LIMIT);
     }
-    ++taken;
-}
-
-std::vector<std::string> OutputMemory::Ring::in_order() const {
-    std::vector<std::string> ordered;
-    const std::size_t count = taken < LINES ? taken : LINES;
-    for (std::size_t i = taken - count; i < taken; ++i) {
-        ordered.push_back(lines[i % LINES]);
-    }
-    return ordered;
-}
-
-void OutputMemory::take(std::string_view line) {
-    // A blank line tells the player nothing.
-    if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
-        return;
-    }
-    last_.take(line);
-    if (is_wine_error_line(line)) {
-        errors_.take(line);
-    }
+    ++taken_;
 }
 
 void OutputMemory::forget() {
-    errors_.taken = 0;
-    last_.taken = 0;
+    taken_ = 0;
+    crashed_ = false;
 }
 
 std::vector<std::string> OutputMemory::lines() const {
-    return errors_.taken > 0 ? errors_.in_order() : last_.in_order();
+    std::vector<std::string> ordered;
+    const std::size_t count = taken_ < LINES ? taken_ : LINES;
+    for (std::size_t i = taken_ - count; i < taken_; ++i) {
+        ordered.push_back(errors_[i % LINES]);
+    }
+    return ordered;
 }
 
 } // namespace platform::posix

@@ -1,5 +1,5 @@
 // The last words of a child, kept for the box that tells the player why Wine could not run the
-// game: its last error lines as Wine writes them, else its last lines of any kind.
+// game: its last error lines as Wine writes them, and whether Wine told of a crash.
 #pragma once
 
 #include <array>
@@ -17,6 +17,11 @@ namespace platform::posix {
 // ("it looks like wine32 is missing, you should install it.", as Debian's wine says it).
 bool is_wine_error_line(std::string_view line);
 
+// True for a line in which Wine tells that the program itself crashed ("wine: Unhandled page
+// fault on write access to 00000000 at address 004015C0 ...", or its debugger's "Unhandled
+// exception: ..."): Wine did run it.
+bool is_wine_crash_line(std::string_view line);
+
 class OutputMemory {
   public:
     static constexpr std::size_t LINES = 4;
@@ -26,18 +31,15 @@ class OutputMemory {
     void take(std::string_view line);
     void forget();
 
-    // The last error lines, oldest first; where there were none, the last lines.
+    // The last error lines, oldest first; none where Wine told of no failure.
     std::vector<std::string> lines() const;
+    // True once a crash line was taken.
+    bool crashed() const { return crashed_; }
 
   private:
-    struct Ring {
-        std::array<std::string, LINES> lines;
-        std::size_t taken = 0;
-        void take(std::string_view line);
-        std::vector<std::string> in_order() const;
-    };
-    Ring errors_;
-    Ring last_;
+    std::array<std::string, LINES> errors_;
+    std::size_t taken_ = 0;
+    bool crashed_ = false;
 };
 
 } // namespace platform::posix

@@ -20,7 +20,8 @@ const ChildEnd& last_child_end() {
 
 bool wine_failed_at_once(const ChildEnd& end) {
     return !end.windows_program.empty() && end.milliseconds < WINE_FAILURE_MILLISECONDS &&
-           end.status > 0 && !(end.window_watched && end.window_seen);
+           end.status > 0 && !end.words.lines.empty() && !end.words.crashed &&
+           !(end.window_watched && end.window_seen);
 }
 
 } // namespace platform::posix

@@ -2,6 +2,8 @@
 // once: where Wine itself could not run the program, the player is told so.
 #pragma once
 
+#include "child_output.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ struct ChildEnd {
     int status = 0;                 // as the wait gives it: 128 + a signal, -1 when unknown
     bool window_watched = false;    // the window watch followed it (see child_window_watch.h)
     bool window_seen = false;       // one of its windows was mapped, as far as the watch saw
-    std::vector<std::string> last_lines; // its last error lines, else its last lines
+    LastWords words;                // what it wrote last
 };
 
 // A start of a Windows program through Wine that ends this soon with an error has not got as
@@ -29,8 +31,11 @@ void note_child_end(ChildEnd end);
 const ChildEnd& last_child_end();
 
 // True for a Windows program's start through Wine that ended within WINE_FAILURE_MILLISECONDS
-// with a status other than 0 and no window. Where the watch does not run (a desktop that keeps
-// the backdrop below the children), the time and the status tell it alone.
+// with a status other than 0 and no window, where Wine told of a failure of its own and not of
+// the program's crash. A program that Wine did run can end as soon on its own (a crash, a
+// missing file of its own, a screen mode it could not set) and say nothing of Wine. Where the
+// watch does not run (a desktop that keeps the backdrop below the children), the window is not
+// known, and the rest tells it.
 bool wine_failed_at_once(const ChildEnd& end);
 
 } // namespace platform::posix

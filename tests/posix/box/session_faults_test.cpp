@@ -247,10 +247,10 @@ TEST_F(SessionFaults, TheGuardNamesThePrograms) {
     EXPECT_EQ(told_at_the_end(), "") << "the loop's own notice said it";
 }
 
-// A Windows menu program whose start through Wine ended at once with an error: the box gives
-// Wine's last error lines, both mends with the prefix in effect quoted for a shell, and the
-// notice at the end gives the last of Wine's lines. Anything else that ended at once is left to
-// the guard.
+// A Windows menu program whose start through Wine ended at once with an error of Wine's: the box
+// gives Wine's last error lines, both mends with the prefix in effect quoted for a shell, and
+// the notice at the end gives the last of Wine's lines. A program that ended at once on its own
+// (no line of Wine's, a crash), or a native one, is left to the guard.
 TEST_F(SessionFaults, AWineThatFailedAtOnceGetsItsBox) {
     // The game inside a prefix of its own, as a game installed with Wine is.
     const std::string prefix_dir = dir_ / "prefix";
@@ -293,20 +293,34 @@ TEST_F(SessionFaults, AWineThatFailedAtOnceGetsItsBox) {
          home_prefix,
          {ended, "What Wine wrote last:", "  " + err, "  " + load, install, apt, aside,
           "mv " + home_prefix + " " + home_prefix + ".old"}},
-        {"its last lines where none is an error, a prefix quoted for a shell",
-         "echo 'one' >&2; echo >&2; echo 'two' >&2",
+        {"its loader's line, a prefix quoted for a shell",
+         "echo 'one' >&2; echo '" + load + "' >&2",
          1,
          false,
          odd_prefix,
-         {ended, "What Wine wrote last:", "  one", "  two", install, apt, aside,
+         {ended, "What Wine wrote last:", "  " + load, install, apt, aside,
           "mv " + quoted_odd + "' " + quoted_odd + ".old'"}},
-        {"nothing written, the game inside the prefix",
-         ":",
+        {"the game inside the prefix",
+         "echo '" + err + "' >&2",
          1,
          false,
          prefix_dir,
-         {ended, install, apt, aside, "mv " + prefix_dir + " " + prefix_dir + ".old",
+         {ended, "What Wine wrote last:", "  " + err, install, apt, aside,
+          "mv " + prefix_dir + " " + prefix_dir + ".old",
           "The game is installed in that prefix: install it again after the move."}},
+        {"nothing of Wine's: the program's own end",
+         "echo 'no data file' >&2",
+         1,
+         false,
+         home_prefix,
+         {}},
+        {"the program crashed at once",
+         "echo 'wine: Unhandled page fault on write access to 00000000 at address 004015C0' >&2; "
+         "echo '0024:err:seh:start_debugger Couldn'\\''t start debugger' >&2",
+         5,
+         false,
+         home_prefix,
+         {}},
         {"status 0", "echo '" + err + "' >&2", 0, false, home_prefix, {}},
         {"a native menu", "", 1, true, home_prefix, {}},
     };

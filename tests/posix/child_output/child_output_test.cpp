@@ -187,29 +187,33 @@ TEST(OutputMemory, WinesErrorLines) {
     }
 }
 
-// The box gets the last error lines, in order, else the last lines that say something; a long
-// line is cut at a character's start.
-TEST(OutputMemory, KeepsTheLastErrorLinesElseTheLastLines) {
+// The box gets the last error lines, in order, and learns of a crash; a long line is cut at a
+// character's start.
+TEST(OutputMemory, KeepsTheLastErrorLinesAndACrash) {
     OutputMemory memory;
     for (const char* line : {"a", "0024:err:x:one", "b", "0024:err:x:two", "c", "  ", "d"}) {
         memory.take(line);
     }
     EXPECT_EQ(memory.lines(), (std::vector<std::string>{"0024:err:x:one", "0024:err:x:two"}));
-    memory.forget();
-    for (const char* line : {"a", "b", "c", "", "d", "e"}) {
+    EXPECT_FALSE(memory.crashed());
+    for (const char* line : {"wine: a", "wine: b", "wine: c", "wine: d", "wine: e"}) {
         memory.take(line);
     }
-    EXPECT_EQ(memory.lines(), (std::vector<std::string>{"b", "c", "d", "e"}));
+    EXPECT_EQ(memory.lines(),
+              (std::vector<std::string>{"wine: b", "wine: c", "wine: d", "wine: e"}));
+    memory.take("wine: Unhandled page fault on write access to 00000000 at address 004015C0");
+    EXPECT_TRUE(memory.crashed());
     memory.forget();
-    std::string long_line = "x";
+    EXPECT_TRUE(memory.lines().empty());
+    EXPECT_FALSE(memory.crashed());
+    std::string long_line = "0024:err:x:";
     while (long_line.size() < 600) {
         long_line += "\xC3\xA9"; // é
     }
     memory.take(long_line);
     ASSERT_EQ(memory.lines().size(), 1u);
+    // The limit falls inside an é (11 bytes before the first): the cut comes before it.
     EXPECT_EQ(memory.lines()[0], long_line.substr(0, OutputMemory::LINE_LIMIT - 1) + "\u2026");
-    memory.forget();
-    EXPECT_TRUE(memory.lines().empty());
 }
 
 } // namespace
