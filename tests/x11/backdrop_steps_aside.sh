@@ -212,11 +212,13 @@ printf '#!/bin/sh\n"%s" window "its own window" &\nsleep 0.4\nkill $!\necho 0024
 printf '#!/bin/sh\necho 0024:err:module:import_dll Library KERNEL32.dll not found >&2\nexit 1\n' \
     >"$WORK/wine-without-window"
 chmod +x "$WORK/wine-with-window" "$WORK/wine-without-window"
-start_launcher "$root" RERAZOZ_WINE="$WORK/wine-with-window" RERAZOZ_TRACE=1
+# A prefix made already: the stand-ins make none, and the launcher would make a missing one.
+mkdir -p "$WORK/prefix" && : >"$WORK/prefix/system.reg"
+start_launcher "$root" RERAZOZ_WINE="$WORK/wine-with-window" WINEPREFIX="$WORK/prefix" RERAZOZ_TRACE=1
 expect_launcher_ends "a Wine that showed a window"
 grep -q "Wine could not run" "$WORK/stderr" && fail "a Wine that showed a window was taken for one that failed at once"
 traced "the child's: the backdrop steps aside\|can't be told: the backdrop steps aside" "the stand-in's window"
-start_launcher "$root" RERAZOZ_WINE="$WORK/wine-without-window"
+start_launcher "$root" RERAZOZ_WINE="$WORK/wine-without-window" WINEPREFIX="$WORK/prefix"
 wait_until 100 viewable "$WINE_FAILED_BOX" || fail "no box for a Wine that failed at once"
 traced "ended within a second, with status 1, before it showed a window" "the Wine notice"
 xdotool key Return

@@ -189,6 +189,8 @@ echo '0024:err:module:loader_init Importing dlls for L"C:\windows\system32\start
 exit 1
 WINE
 chmod +x "$WORK/wine-fails/wine"
+# A prefix made already: the stand-in makes none, and the launcher would make a missing one.
+mkdir -p "$WORK/home/.wine" && : >"$WORK/home/.wine/system.reg"
 session wine-fails "Rerazoz: Wine could not run the game" \
     "Wine could not run the game's programs: \"$root/MYMENU.EXE\" ended within a second, with status 1" \
     "$root" RERAZOZ_WINE="$WORK/wine-fails/wine"
