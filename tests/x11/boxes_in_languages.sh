@@ -7,7 +7,8 @@
 # Each box must appear with its translated title (_NET_WM_NAME, UTF-8; WM_NAME holds Latin-1),
 # take Return, and leave the session's log in English: its title there, and no translation.
 # Screenshots: SCREENSHOT_DIR/WM-LANGUAGE-DPI.png and WM-de-BOX.png (the registry alarm, the
-# game's folder, Wine, a damaged program, a game that keeps ending, a setting).
+# game's folder, Wine, Wine that fails at once, a damaged program, a game that keeps ending, a
+# setting).
 # Usage: boxes_in_languages.sh WM BUILD_DIR SCREENSHOT_DIR
 # Skipped (77) where WM, Xvfb, an X tool, localedef or gettext is not installed.
 set -u
@@ -107,6 +108,17 @@ box_session de-folder de_DE "Rerazoz: the game's folder can't be opened" "$root"
 root=$(fresh_install no-wine)
 { printf 'MZ'; head -c 58 /dev/zero; printf '\x40\x00\x00\x00PE\x00\x00'; } >"$root/MYMENU.EXE"
 box_session de-wine de_DE "Rerazoz: Wine is needed" "$root" RERAZOZ_WINE="$WORK/no-wine-here"
+# A stand-in Wine that fails at once, as one without its 32-bit part does, in a prefix made
+# already (the launcher would make a missing one).
+root=$(fresh_install wine-fails)
+{ printf 'MZ'; head -c 58 /dev/zero; printf '\x40\x00\x00\x00PE\x00\x00'; } >"$root/MYMENU.EXE"
+printf '#!/bin/sh\necho "0024:err:module:import_dll Library KERNEL32.dll (which is needed by L\\"C:\\\\windows\\\\system32\\\\start.exe\\") not found" >&2\nexit 1\n' \
+    >"$WORK/wine-fails/wine"
+chmod +x "$WORK/wine-fails/wine"
+mkdir -p "$WORK/home/.wine" && : >"$WORK/home/.wine/system.reg"
+box_session de-wine-fails de_DE "Rerazoz: Wine could not run the game" "$root" \
+    RERAZOZ_WINE="$WORK/wine-fails/wine"
+rm -r "$WORK/home/.wine"
 root=$(fresh_install damaged)
 { printf 'MZ'; head -c 58 /dev/zero; printf '\x00\x10\x00\x00'; } >"$root/MYMENU.EXE"
 box_session de-damaged de_DE "Rerazoz: a game program is damaged" "$root"
