@@ -55,6 +55,19 @@ win_path() {
     printf 'Z:%s' "${path//\//\\}"
 }
 
+# standin_install DIR: a fresh install in DIR/root whose menu program is the stand-in child
+# (RRZ_CHILD_EXE), which quits the menu by the script DIR/script; DIR/registry.reg names it.
+standin_install() {
+    local dir=$1
+    rm -rf "$dir"
+    mkdir -p "$dir/root/DATA"
+    : >"$dir/root/DATA/SETTING.HAL"
+    cp "$RRZ_CHILD_EXE" "$dir/root/MYMENU.EXE"
+    printf 'run mymenu\nmenu\tEnds_in\tQUIT\n' >"$dir/script"
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
+        "$dir/root" >"$dir/registry.reg"
+}
+
 # ini_value FILE SECTION KEY: the value of a key in a profile file, names without regard
 # to case; enough for the plain files that the sessions leave.
 ini_value() {

@@ -13,13 +13,7 @@
 wine_session() {
     local dir=$RRZ_WORK/wine-at-once/$1 overrides=$2
     local root=$dir/root
-    rm -rf "$dir"
-    mkdir -p "$root/DATA"
-    : >"$root/DATA/SETTING.HAL"
-    cp "$RRZ_CHILD_EXE" "$root/MYMENU.EXE"
-    printf 'run mymenu\nmenu\tEnds_in\tQUIT\n' >"$dir/script"
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Zadorive\\Rerazoz]\r\n"Target"="%s"\r\n' \
-        "$root" >"$dir/registry.reg"
+    standin_install "$dir"
     (
         cd "$root" || exit
         export RERAZOZ_REGISTRY=$dir/registry.reg XDG_STATE_HOME=$dir/state \
