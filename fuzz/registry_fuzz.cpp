@@ -52,7 +52,7 @@ std::string type_number(std::uint32_t type) {
     return digits;
 }
 
-// A value's data as REGEDIT4 writes it: a plain string quoted, any other string type as its
+// A value's data as REGEDIT4 writes it: a plain string of one line quoted, any other string as its
 // text followed by as many units as it had after it (a NUL, then 'x', then its last NUL if
 // it has one), and every other type as hex data of no bytes.
 std::string written_data(const Value& value) {
@@ -60,8 +60,9 @@ std::string written_data(const Value& value) {
         return "hex(" + type_number(value.type) + "):";
     }
     const std::size_t text_units = platform::posix::utf16_length_of_8bit(value.text);
+    // A line end inside the quotes would end the line: such a text goes as hex data.
     if (value.type == platform::posix::REG_SZ_TYPE && value.terminated &&
-        value.units == text_units + 1) {
+        value.units == text_units + 1 && value.text.find_first_of("\r\n") == std::string::npos) {
         return quoted(value.text);
     }
     std::string bytes = value.text;
