@@ -220,6 +220,12 @@ run_prefix_session_table() {
         timeout 1800 "$host/tests/e2e/e2e_tests") >"$log" 2>&1
     tally_gtest "prefix sessions" "$log"
     show_failures "$log"
+    # The table keeps a server running for each prefix it plays in (`wineserver -p`), so that
+    # its quick children start quickly; the checks after it wait for their own servers' end.
+    wineserver -k >/dev/null 2>&1
+    if [[ -n ${RRZ_WINE_PREFIX64:-} ]]; then
+        WINEPREFIX=$RRZ_WINE_PREFIX64 wineserver -k >/dev/null 2>&1
+    fi
 }
 
 # zip_holds_the_launcher: the Windows package builds and holds the launcher and its readme.
