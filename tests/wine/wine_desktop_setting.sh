@@ -26,6 +26,20 @@ PREFIX=${WINEPREFIX:-$WORK/prefix}
 unset WINEPREFIX
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 
+# Wine 8.0 leaves its services (services.exe, winedevice.exe, plugplay.exe, svchost.exe,
+# rpcss.exe) behind, each blocked for ever, when its server ends after a program has changed
+# the mode inside a Wine desktop; the same without the launcher (`wine reg add` of the two keys,
+# the program with `wine`, `wineserver -w`). They are ended by the prefix in their environment,
+# the test's.
+end_orphaned_services() {
+    local pid
+    for pid in $(pgrep -f '^C:\\windows\\'); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$PREFIX"; then
+            kill -KILL "$pid" 2>/dev/null
+        fi
+    done
+}
+
 cleanup() {
     if [ -n "$LAUNCHER_PID" ]; then
         # Wine's start.exe, the launcher's child, would wait on for a server that is gone.
@@ -35,6 +49,7 @@ cleanup() {
     fi
     touch "$WORK/ctl/display.go" 2>/dev/null
     WINEPREFIX=$PREFIX wineserver -k >/dev/null 2>&1
+    end_orphaned_services
     stop_xorg_dummy
     rm -rf "$WORK"
 }
