@@ -33,7 +33,7 @@ cases=(
 # desktop-file-utils 0.26) reports it as an unknown key. That one error is the validator's age,
 # and it alone is passed over, where the validator names 1.4 as its version.
 old_validator=false
-desktop-file-validate --help 2>&1 | grep -q 'specification 1\.4' && old_validator=true
+desktop-file-validate --help 2>&1 | grep -q 'Desktop Entry [a-z]* 1\.4\.' && old_validator=true
 newer_key='file contains key "SingleMainWindow" in group "Desktop Entry", but keys extending the format should start with "X-"'
 
 validate() {

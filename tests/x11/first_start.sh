@@ -10,7 +10,7 @@
 #     in the log; the session goes on without the menu and ends with status 0.
 #  3. The same stand-in, with the launcher told to end (SIGTERM) while the notice is up: the
 #     signal reaches wineboot, and the launcher ends by it (status 143).
-# Part 1 is left out, with a note, where Wine or MinGW-w64 is missing (failed under CI).
+# Case 1 is left out, with a note, where Wine or MinGW-w64 is missing (failed under CI).
 #  Under openbox, the same in German, with the launcher installed from BUILD_DIR as a player
 #  installs it.
 # Usage: first_start.sh WM LAUNCHER X11_TEST_TOOL SCREENSHOT_DIR BUILD_DIR

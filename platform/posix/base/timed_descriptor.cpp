@@ -15,12 +15,12 @@ bool add(int epoll, int fd) {
 }
 
 void set_timer(int timer, std::chrono::nanoseconds after) {
-    itimerspec spec{};
+    itimerspec when{};
     if (after.count() > 0) {
-        spec.it_value.tv_sec = static_cast<time_t>(after.count() / 1'000'000'000);
-        spec.it_value.tv_nsec = static_cast<long>(after.count() % 1'000'000'000);
+        when.it_value.tv_sec = static_cast<time_t>(after.count() / 1'000'000'000);
+        when.it_value.tv_nsec = static_cast<long>(after.count() % 1'000'000'000);
     }
-    ::timerfd_settime(timer, 0, &spec, nullptr);
+    ::timerfd_settime(timer, 0, &when, nullptr);
 }
 
 } // namespace

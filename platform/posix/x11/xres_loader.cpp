@@ -39,10 +39,10 @@ std::optional<pid_t> client_pid_by_server(const Connection& c, Window window) {
     if (!usable || c.lost()) {
         return std::nullopt;
     }
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec asked{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
-    if (x->query_client_ids(c.display(), 1, &spec, &count, &ids) != Success) {
+    if (x->query_client_ids(c.display(), 1, &asked, &count, &ids) != Success) {
         return std::nullopt;
     }
     std::optional<pid_t> pid;
