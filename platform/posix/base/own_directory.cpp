@@ -1,6 +1,7 @@
 #include "own_directory.h"
 
 #include "held_directory.h"
+#include "path_words.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,30 +13,18 @@ namespace platform::posix {
 
 namespace {
 
-std::string quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
-
-std::string failure(const std::string& path, const char* what, int error) {
-    return quoted(path) + " " + what + " (" + std::strerror(error) + ")";
-}
-
-bool mine(const struct stat& info) {
-    return info.st_uid == ::geteuid();
-}
-
 // A directory is made only inside one of the process's own user: root with another player's
 // HOME would otherwise leave a ~/.local of root's in that player's home, which the player's
 // own programs could then not write.
 bool make_directory(const std::string& path, std::string& problem) {
     const std::string parent = parent_of(path);
     struct stat holder {};
-    if (::stat(parent.c_str(), &holder) != 0 || !mine(holder)) {
+    if (::stat(parent.c_str(), &holder) != 0 || !owned_by_user(holder)) {
         problem = quoted(parent) + " belongs to another user";
         return false;
     }
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        problem = failure(path, "can't be made", errno);
+        problem = path_failure(path, "can't be made", errno);
         return false;
     }
     return true;
@@ -51,7 +40,7 @@ bool make_parents(const std::string& directory, std::string& problem) {
             continue;
         }
         if (errno != ENOENT) {
-            problem = failure(path, "can't be made", errno);
+            problem = path_failure(path, "can't be made", errno);
             return false;
         }
         if (!make_directory(path, problem)) {
@@ -66,7 +55,7 @@ OwnedDescriptor open_or_make(const std::string& directory, std::string& problem)
     const std::string parent_path = parent_of(directory);
     const OwnedDescriptor parent(::open(parent_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.is_open()) {
-        problem = failure(parent_path, "can't be opened", errno);
+        problem = path_failure(parent_path, "can't be opened", errno);
         return OwnedDescriptor();
     }
     const std::string name = last_name(directory);
@@ -74,12 +63,12 @@ OwnedDescriptor open_or_make(const std::string& directory, std::string& problem)
     OwnedDescriptor opened(::openat(parent.get(), name.c_str(), flags));
     if (!opened.is_open() && errno == ENOENT) {
         struct stat holder {};
-        if (::fstat(parent.get(), &holder) != 0 || !mine(holder)) {
+        if (::fstat(parent.get(), &holder) != 0 || !owned_by_user(holder)) {
             problem = quoted(parent_path) + " belongs to another user";
             return OwnedDescriptor();
         }
         if (::mkdirat(parent.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
-            problem = failure(directory, "can't be made", errno);
+            problem = path_failure(directory, "can't be made", errno);
             return OwnedDescriptor();
         }
         opened = OwnedDescriptor(::openat(parent.get(), name.c_str(), flags));
@@ -87,7 +76,7 @@ OwnedDescriptor open_or_make(const std::string& directory, std::string& problem)
     if (!opened.is_open()) {
         problem = errno == ELOOP || errno == ENOTDIR
                       ? quoted(directory) + " is not a directory (a link or a file)"
-                      : failure(directory, "can't be opened", errno);
+                      : path_failure(directory, "can't be opened", errno);
     }
     return opened;
 }
@@ -103,7 +92,7 @@ OwnedDescriptor open_own_directory(const std::string& directory, std::string& pr
         return opened;
     }
     struct stat info {};
-    if (::fstat(opened.get(), &info) != 0 || !mine(info)) {
+    if (::fstat(opened.get(), &info) != 0 || !owned_by_user(info)) {
         problem = quoted(directory) + " belongs to another user";
         return OwnedDescriptor();
     }

@@ -5,6 +5,7 @@
 #include "directory_entries.h"
 #include "held_directory.h"
 #include "owned_descriptor.h"
+#include "path_words.h"
 #include "platform.h"
 #include "player_box.h"
 #include "session_faults.h"
@@ -20,10 +21,6 @@
 namespace platform::posix {
 
 namespace {
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 std::string joined(const std::vector<std::string>& parts, const std::string& between) {
     std::string text;

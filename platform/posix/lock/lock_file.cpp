@@ -2,6 +2,7 @@
 
 #include "log_location.h"
 #include "own_directory.h"
+#include "path_words.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,15 +20,11 @@ namespace {
 // The holder's note: "PID PROGRAM\n". A program's name is short; more is no note of ours.
 constexpr std::size_t NOTE_LIMIT = 256;
 
-std::string quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
-
 // Only a regular file of the process's own user, linked once, is the lock: another user who
 // could write the directory (root, or the directory's owner under sudo) could otherwise turn
 // the lock onto a file of their choosing.
 bool own_regular_file(const struct stat& info) {
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+    return S_ISREG(info.st_mode) && owned_by_user(info) && info.st_nlink == 1;
 }
 
 bool process_lives(long process) {

@@ -1,6 +1,7 @@
 #include "log_file.h"
 
 #include "own_directory.h"
+#include "path_words.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,18 +17,6 @@ namespace {
 // before creating their own; a few tries settle it.
 constexpr int CREATE_TRIES = 4;
 
-std::string quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
-
-std::string failure(const std::string& path, const char* what, int error) {
-    return quoted(path) + " " + what + " (" + std::strerror(error) + ")";
-}
-
-bool mine(const struct stat& info) {
-    return info.st_uid == ::geteuid();
-}
-
 enum class Entry { missing, own_file, other };
 
 Entry entry_at(int directory, const char* name) {
@@ -35,7 +24,7 @@ Entry entry_at(int directory, const char* name) {
     if (::fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? Entry::missing : Entry::other;
     }
-    return S_ISREG(info.st_mode) && mine(info) ? Entry::own_file : Entry::other;
+    return S_ISREG(info.st_mode) && owned_by_user(info) ? Entry::own_file : Entry::other;
 }
 
 // The last run's log moved to the previous run's name, when there is one.
@@ -55,7 +44,7 @@ bool keep_previous(int directory, const std::string& path, std::string_view name
     }
     if (::renameat(directory, log_name.c_str(), directory, previous_name.c_str()) != 0 &&
         errno != ENOENT) {
-        problem = failure(path + "/" + log_name, "can't be renamed", errno);
+        problem = path_failure(path + "/" + log_name, "can't be renamed", errno);
         return false;
     }
     return true;
@@ -92,7 +81,7 @@ bool open_log_file(const std::string& directory, std::string_view name, OwnedDes
             if (errno == EEXIST) {
                 continue;
             }
-            problem = failure(file, "can't be made", errno);
+            problem = path_failure(file, "can't be made", errno);
             return false;
         }
         fd = std::move(created);

@@ -1,6 +1,7 @@
 #include "first_start.h"
 
 #include "child_start.h"
+#include "path_words.h"
 #include "platform.h"
 #include "player_box.h"
 #include "settings.h"
@@ -25,10 +26,6 @@ namespace {
 // try would keep the player waiting as long again.
 std::set<std::string> g_made;
 std::set<std::string> g_given_up;
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 std::string seconds_text(std::chrono::milliseconds took) {
     char text[32];

@@ -1,6 +1,7 @@
 #include "settings_report.h"
 
 #include "fault_texts.h"
+#include "path_words.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace platform::posix {
 namespace {
 
 std::optional<BadSetting> g_refusing;
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 void trace(const std::string& line) {
     if (platform::trace_enabled()) {
