@@ -4,7 +4,6 @@
 #include "alarm_box_look.h"
 #include "box_placement.h"
 #include "platform.h"
-#include "primary_output.h"
 #include "termination_signals.h"
 #include "window_properties.h"
 #include "x_answer_bound.h"
@@ -54,11 +53,6 @@ struct Box {
     bool focused = false;
 };
 
-BoxRect primary_output(const Connection& c) {
-    const ScreenArea area = primary_output_area(c);
-    return {area.x, area.y, static_cast<int>(area.width), static_cast<int>(area.height)};
-}
-
 const char* source_name(DpiSource source) {
     switch (source) {
     case DpiSource::xft_dpi:
@@ -100,23 +94,13 @@ void trace_look(const AlarmBoxLook& look, const AlarmBoxText& words) {
     }
 }
 
-unsigned long colour(const Connection& c, unsigned short grey, unsigned long fallback) {
-    XColor wanted{};
-    wanted.red = wanted.green = wanted.blue = grey;
-    const int screen = DefaultScreen(c.display());
-    return c.xlib().alloc_color(c.display(), DefaultColormap(c.display(), screen), &wanted)
-               ? wanted.pixel
-               : fallback;
-}
-
 bool create_box(Box& box, const AlarmBoxText& words) {
     const auto& x = box.connection.xlib();
     Display* display = box.connection.display();
     const int screen = DefaultScreen(display);
     box.look = look_of_alarm_box(box.connection, words.text, desktop_font_sources(), words.words);
     trace_look(box.look, words);
-    box.colours = {colour(box.connection, 0xD400, WhitePixel(display, screen)),
-                   {BlackPixel(display, screen), 0, 0, 0}};
+    box.colours = {dialog_face(box.connection), {BlackPixel(display, screen), 0, 0, 0}};
     box.protocols = x.intern_atom(display, "WM_PROTOCOLS", False);
     box.delete_window = x.intern_atom(display, "WM_DELETE_WINDOW", False);
 
@@ -262,7 +246,7 @@ AlarmBoxLook look_of_alarm_box(const Connection& c, std::string_view text,
                                const FontSources& sources, const BoxWords& words) {
     AlarmBoxLook look;
     look.dpi = screen_text_dpi(c);
-    const BoxRect output = primary_output(c);
+    const BoxRect output = primary_output_place(c);
     look.font = open_box_font(c, box_font_pixel_size(look.dpi.dpi, output), sources);
     look.layout = lay_out_box(text, look.font->measure(), look.dpi.dpi, output, words);
     return look;

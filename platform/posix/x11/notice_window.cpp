@@ -19,7 +19,6 @@
 #include "box_font.h"
 #include "box_placement.h"
 #include "platform.h"
-#include "primary_output.h"
 #include "window_properties.h"
 #include "x_answer_bound.h"
 #include "xlib_loader.h"
@@ -38,20 +37,6 @@ std::string joined(const std::vector<std::string>& lines) {
         text += (i == 0 ? "" : "\n") + lines[i];
     }
     return text;
-}
-
-unsigned long grey(const Connection& c, unsigned short level, unsigned long fallback) {
-    XColor wanted{};
-    wanted.red = wanted.green = wanted.blue = level;
-    const int screen = DefaultScreen(c.display());
-    return c.xlib().alloc_color(c.display(), DefaultColormap(c.display(), screen), &wanted)
-               ? wanted.pixel
-               : fallback;
-}
-
-BoxRect primary_output(const Connection& c) {
-    const ScreenArea area = primary_output_area(c);
-    return {area.x, area.y, static_cast<int>(area.width), static_cast<int>(area.height)};
 }
 
 } // namespace
@@ -97,11 +82,11 @@ bool NoticeWindow::State::open(const std::string& title, const std::vector<std::
     const int screen = DefaultScreen(display);
     const TextDpi text_dpi = screen_text_dpi(*connection);
     dpi = text_dpi.dpi;
-    output = primary_output(*connection);
+    output = primary_output_place(*connection);
     font = open_box_font(*connection, box_font_pixel_size(dpi, output), desktop_font_sources());
     unmanaged = places_windows_itself();
     placed = lay_out_notice(text_of(widest), font->measure(), dpi, output);
-    face = grey(*connection, 0xD400, WhitePixel(display, screen));
+    face = dialog_face(*connection);
     ink = {BlackPixel(display, screen), 0, 0, 0};
     protocols = x.intern_atom(display, "WM_PROTOCOLS", False);
     delete_window = x.intern_atom(display, "WM_DELETE_WINDOW", False);

@@ -1,5 +1,6 @@
 #include "window_properties.h"
 
+#include "primary_output.h"
 #include "utf8_text.h"
 
 #include <X11/Xatom.h>
@@ -103,6 +104,20 @@ void set_window_properties(const Connection& c, Window window, const WindowPrope
         }
         set_longs(c, window, "_NET_WM_STATE", XA_ATOM, states);
     }
+}
+
+unsigned long dialog_face(const Connection& c) {
+    XColor wanted{};
+    wanted.red = wanted.green = wanted.blue = 0xD400;
+    const int screen = DefaultScreen(c.display());
+    return c.xlib().alloc_color(c.display(), DefaultColormap(c.display(), screen), &wanted)
+               ? wanted.pixel
+               : WhitePixel(c.display(), screen);
+}
+
+BoxRect primary_output_place(const Connection& c) {
+    const ScreenArea area = primary_output_area(c);
+    return {area.x, area.y, static_cast<int>(area.width), static_cast<int>(area.height)};
 }
 
 Window create_dialog_window(const Connection& c, const BoxRect& place, unsigned long face,

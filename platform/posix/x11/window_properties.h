@@ -50,6 +50,13 @@ void set_window_properties(const Connection& c, Window window, const WindowPrope
 Window create_dialog_window(const Connection& c, const BoxRect& place, unsigned long face,
                             long events, const std::string& title, bool unmanaged = false);
 
+// The face of every dialog of the launcher's (a box, a notice): a light grey, or white where
+// the colour map gives no such colour.
+unsigned long dialog_face(const Connection& c);
+
+// The primary output's area (primary_output_area), as a dialog's layout takes it.
+BoxRect primary_output_place(const Connection& c);
+
 // Sets `property` to `values` of format 32 (C longs on the client side, whatever their size).
 void set_longs(const Connection& c, Window window, const char* property, Atom type,
                const std::vector<long>& values);
