@@ -28,6 +28,8 @@ enter_private_namespaces "$0" "$@"
 
 # shellcheck source=tests/wayland/screen_checks.sh
 . "$here/screen_checks.sh"
+# shellcheck source=tests/wayland/checks.sh
+. "$here/checks.sh"
 
 WORK=$(mktemp -d)
 chmod 0755 "$WORK"
@@ -39,27 +41,6 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok   $COMPOSITOR: $what"
-    else
-        echo "FAIL $COMPOSITOR: $what"
-        FAILED=1
-    fi
-}
-wait_until() {
-    local tenths=$1 i
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-launcher_gone() { ! kill -0 "$LAUNCHER_PID" 2>/dev/null; }
 
 # The box's grey face covers most of the box on the compositor's screenshot NAME.
 face_seen() {

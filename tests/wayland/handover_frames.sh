@@ -38,6 +38,8 @@ enter_private_namespaces "$0" "$@"
 
 # shellcheck source=tests/wayland/screen_checks.sh
 . "$here/screen_checks.sh"
+# shellcheck source=tests/wayland/checks.sh
+. "$here/checks.sh"
 # shellcheck source=tests/wayland/frame_sampler.sh
 . "$here/frame_sampler.sh"
 
@@ -54,17 +56,6 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-wait_until() {
-    local tenths=$1 i
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-exists() { [[ -e $1 ]]; }
 
 # child PROGRAM CTL COLOUR windowed|full KEYS HOLD: the install root's PROGRAM, the X11 test child
 # steered through CTL: it leaves KEYS in the menu-system file, shows its window, and ends HOLD
